@@ -1,0 +1,47 @@
+#include "platform/datadir.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> overridden;
+
+// `directory` with `file` appended; a trailing "/" or "\" is allowed.
+std::string Join(std::string directory, const std::string& file) {
+  if (!directory.empty() && (directory.back() == '/' || directory.back() == '\\')) {
+    directory.pop_back();
+  }
+  return directory.empty() ? file : directory + "/" + file;
+}
+
+bool IsReadableFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error) && access(path.c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+std::string ProgramDataDirectory() {
+  if (overridden) return *overridden;
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return QUENTARO_INSTALLED_DATA_DIR;
+  fs::path beside = exe.parent_path() / "data";
+  if (fs::is_directory(beside, error)) return beside.string();
+  return (exe.parent_path().parent_path() / "share" / "quentaro").string();
+}
+
+void SetProgramDataDirectory(const std::string& directory) { overridden = directory; }
+
+std::optional<std::string> FindDriverFile(const std::string& directory, const std::string& file) {
+  for (const std::string& place : {directory, std::string(), ProgramDataDirectory()}) {
+    std::string path = Join(place, file);
+    if (IsReadableFile(path)) return path;
+  }
+  return std::nullopt;
+}

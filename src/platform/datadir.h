@@ -1,0 +1,15 @@
+// Where the graphics library finds its driver and font files: the directory
+// it is given, then the current directory, then the program's data directory
+// (beside the executable in a build, share/quentaro under the install prefix).
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The path of `file` in the first of those places that holds it.
+std::optional<std::string> FindDriverFile(const std::string& directory, const std::string& file);
+
+// The program's own data directory.
+std::string ProgramDataDirectory();
+// Replaces it (tests and other hosts).
+void SetProgramDataDirectory(const std::string& directory);

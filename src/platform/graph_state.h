@@ -1,0 +1,34 @@
+// The graphics library's global drawing state, shared by its source files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graph.h"
+
+struct GraphState {
+  bool active = false;
+  int16_t result = grOk;
+  std::string driverDirectory;  // as given to InitGraph; fonts are looked up from it
+
+  uint8_t color = 15;
+  uint16_t fillPattern = SolidFill;
+  uint8_t fillColor = 15;
+  uint16_t lineStyle = SolidLn;
+  uint16_t linePattern = 0xFFFF;
+  uint16_t thickness = NormWidth;
+
+  uint16_t font = DefaultFont;
+  uint16_t direction = HorizDir;
+  uint16_t charSize = 1;
+  uint16_t multX = 1, divX = 1, multY = 1, divY = 1;
+  uint16_t horizJustify = LeftText;
+  uint16_t vertJustify = TopText;
+
+  int16_t cpX = 0, cpY = 0;  // the current position
+};
+
+GraphState& Graph();
+
+// Sets one pixel of the screen to `color`; nothing outside the screen.
+void PlotPixel(int x, int y, uint8_t color);

@@ -1,0 +1,14 @@
+#include "platform/host/host.h"
+
+#include <cstdlib>
+
+namespace {
+Host* current = nullptr;
+}
+
+Host& TheHost() {
+  if (current == nullptr) std::abort();  // a host is chosen before anything runs
+  return *current;
+}
+
+void SetHost(Host* host) { current = host; }

@@ -1,0 +1,47 @@
+// The one interface through which the platform reaches the outside world:
+// clock, sleep, keyboard events, frame presentation, speaker, text screen,
+// standard output and process exit. A host is chosen once, at start-up.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Microseconds on a monotonic clock.
+  virtual int64_t Now() = 0;
+  // Returns once Now() >= deadline, keeping the window and picture alive.
+  virtual void WaitUntil(int64_t deadline) = 0;
+  // Gives the host a chance to deliver keystrokes (PushKeystroke) and present
+  // the picture. `busy` says the program is spinning on an empty keyboard,
+  // so the host may block for up to about a millisecond waiting for an event.
+  virtual void PollKeyboard(bool busy) = 0;
+  // Called while ReadKey finds the keyboard buffer empty; returns after
+  // delivering at least one keystroke.
+  virtual void WaitForKeystroke() = 0;
+
+  // Hardware detection: can this host show the 640 x 480, 16-colour mode?
+  virtual bool DetectGraphics() = 0;
+  // Video().graphicsMode has changed (InitGraph, CloseGraph, TextMode).
+  virtual void ModeChanged() = 0;
+
+  // The PC speaker sounds `hz` from now on; 0 silences it.
+  virtual void Speaker(int hz) = 0;
+
+  // The text screen: TextMode, whole lines written, one line read with
+  // editing. nullopt: the console's input has ended.
+  virtual void TextMode(int mode) = 0;
+  virtual void WriteTextLine(const std::string& line) = 0;
+  virtual std::optional<std::string> ReadTextLine() = 0;
+
+  // Standard output, where the run-time error report goes.
+  virtual void WriteStdout(const std::string& text) = 0;
+  // Ends the program at once.
+  [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+Host& TheHost();
+void SetHost(Host* host);
