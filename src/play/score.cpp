@@ -1,0 +1,3 @@
+#include "play/score.h"
+
+double score = 0;

@@ -1,0 +1,4 @@
+#pragma once
+
+// The whole program: graphics start-up and the main menu, until "5".
+void RunProgram();

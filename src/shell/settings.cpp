@@ -1,0 +1,4 @@
+#include "shell/settings.h"
+
+int16_t difficulty = 0;
+bool difficultyChosen = false;
