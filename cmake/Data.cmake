@@ -12,4 +12,6 @@ foreach(name VGA.DRV)
   list(APPEND DATA_OUTPUTS ${QUENTARO_BUILD_DATA_DIR}/${name})
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
+
 add_custom_target(quentaro_data ALL DEPENDS ${DATA_OUTPUTS})
