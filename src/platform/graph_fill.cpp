@@ -1,0 +1,124 @@
+// Fill patterns, Bar, FillPoly and FloodFill.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/graph.h"
+#include "platform/graph_draw.h"
+#include "platform/graph_state.h"
+#include "platform/video.h"
+
+namespace {
+
+// The fill patterns, 8 rows of 8 pixels, the leftmost pixel in the top bit.
+constexpr uint8_t FillPatterns[UserFill + 1][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // empty: all background
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // solid
+    {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // horizontal lines
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // thin slashes
+    {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81},  // thick slashes
+    {0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03, 0x81},  // thick backslashes
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // thin backslashes
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // square hatch
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross-hatch
+    // Interleaved 2 x 2 squares, half the pixels set. Points 6 pixels apart
+    // across or down fall on opposite squares, so of the ball's probes that
+    // lie over a Shield some read its colour and some read black.
+    {0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33},
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // wide dots
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // close dots
+    {0xFF, 0x80, 0x80, 0x80, 0xFF, 0x08, 0x08, 0x08},  // bricks
+};
+
+}  // namespace
+
+uint8_t FillColorAt(int x, int y) {
+  const GraphState& g = Graph();
+  bool set = FillPatterns[g.fillPattern][y & 7] & (0x80 >> (x & 7));
+  return set ? g.fillColor : 0;
+}
+
+void FillSpan(int x1, int x2, int y) {
+  if (y < 0 || y >= ScreenHeight) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, ScreenWidth - 1);
+  for (int x = x1; x <= x2; ++x) Video().pixels[y][x] = FillColorAt(x, y);
+}
+
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  int top = std::max<int>(std::min(y1, y2), 0);
+  int bottom = std::min<int>(std::max(y1, y2), ScreenHeight - 1);
+  for (int y = top; y <= bottom; ++y) FillSpan(std::min(x1, x2), std::max(x1, x2), y);
+}
+
+void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
+  if (numPoints == 0 || polyPoints == nullptr) return;
+  // The interior: on each row, the spans between pairs of edge crossings.
+  // An edge counts on the rows from its upper end to just above its lower
+  // end, so a vertex between two edges is crossed once.
+  int top = polyPoints[0].y, bottom = polyPoints[0].y;
+  for (int i = 1; i < numPoints; ++i) {
+    top = std::min<int>(top, polyPoints[i].y);
+    bottom = std::max<int>(bottom, polyPoints[i].y);
+  }
+  top = std::max(top, 0);
+  bottom = std::min(bottom, ScreenHeight - 1);
+  std::vector<double> crossings;
+  for (int y = top; y <= bottom; ++y) {
+    crossings.clear();
+    for (int i = 0; i < numPoints; ++i) {
+      PointType a = polyPoints[i], b = polyPoints[(i + 1) % numPoints];
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      if (y < a.y || y >= b.y) continue;
+      crossings.push_back(a.x + double(y - a.y) * (b.x - a.x) / (b.y - a.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      FillSpan(static_cast<int>(std::ceil(crossings[i])),
+               static_cast<int>(std::floor(crossings[i + 1])), y);
+    }
+  }
+  // The outline, closed if the last point does not repeat the first.
+  for (int i = 0; i + 1 < numPoints; ++i) {
+    DrawLine(polyPoints[i].x, polyPoints[i].y, polyPoints[i + 1].x, polyPoints[i + 1].y);
+  }
+  const PointType& first = polyPoints[0];
+  const PointType& last = polyPoints[numPoints - 1];
+  if (numPoints == 1 || first.x != last.x || first.y != last.y) {
+    DrawLine(last.x, last.y, first.x, first.y);
+  }
+}
+
+void FloodFill(int16_t x, int16_t y, uint16_t border) {
+  if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
+  auto& pixels = Video().pixels;
+  if (pixels[y][x] == border) return;
+  // First find the whole region (every pixel 4-connected to the seed that is
+  // not of the border colour), then paint it, so that the fill colour can
+  // be anything, the border colour included.
+  std::vector<bool> inRegion(ScreenWidth * ScreenHeight, false);
+  std::vector<int> region, pending{y * ScreenWidth + x};
+  inRegion[pending.back()] = true;
+  while (!pending.empty()) {
+    int at = pending.back();
+    pending.pop_back();
+    region.push_back(at);
+    int px = at % ScreenWidth, py = at / ScreenWidth;
+    auto visit = [&](int nx, int ny) {
+      if (nx < 0 || ny < 0 || nx >= ScreenWidth || ny >= ScreenHeight) return;
+      int next = ny * ScreenWidth + nx;
+      if (inRegion[next] || pixels[ny][nx] == border) return;
+      inRegion[next] = true;
+      pending.push_back(next);
+    };
+    visit(px - 1, py);
+    visit(px + 1, py);
+    visit(px, py - 1);
+    visit(px, py + 1);
+  }
+  for (int at : region) {
+    int px = at % ScreenWidth, py = at / ScreenWidth;
+    pixels[py][px] = FillColorAt(px, py);
+  }
+}
