@@ -5,7 +5,7 @@ set(DATA_OUTPUTS "")
 
 file(MAKE_DIRECTORY ${QUENTARO_BUILD_DATA_DIR} ${CMAKE_BINARY_DIR}/generated)
 
-foreach(name VGA.DRV)
+foreach(name VGA.DRV QNTRHIGH.TXT)
   add_custom_command(OUTPUT ${QUENTARO_BUILD_DATA_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/${name} ${QUENTARO_BUILD_DATA_DIR}/${name}
     DEPENDS ${CMAKE_SOURCE_DIR}/data/${name})
@@ -13,5 +13,15 @@ foreach(name VGA.DRV)
 endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
+
+# The starting high-score table, built into the program: the game reads it
+# when there is no high-score file yet.
+set(starting_scores ${CMAKE_BINARY_DIR}/generated/starting_high_scores.cpp)
+add_custom_command(OUTPUT ${starting_scores}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/data/QNTRHIGH.TXT -DOUTPUT=${starting_scores}
+    -DHEADER=scores/starting_high_scores.h -DNAME=startingHighScores
+    -P ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/QNTRHIGH.TXT ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake)
+list(APPEND GENERATED_SOURCES ${starting_scores})
 
 add_custom_target(quentaro_data ALL DEPENDS ${DATA_OUTPUTS})

@@ -1,0 +1,255 @@
+#include "platform/textfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/format.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr int EndOfFileMark = 26;     // Ctrl-Z
+constexpr size_t BufferSize = 128;    // bytes read or written by one call
+constexpr size_t IntegerLength = 32;  // characters of a number that count
+constexpr size_t RealLength = 64;
+
+int SystemOpen(const char* path, int flags) { return ::open(path, flags | O_CLOEXEC, 0666); }
+
+// The run-time error number for the operating system's `error`; `otherwise`
+// for the errors that mean nothing more particular than a failed read or write.
+int ErrorNumber(int error, int otherwise) {
+  switch (error) {
+    case ENOENT:
+      return FileNotFound;
+    case EMFILE:
+    case ENFILE:
+      return TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EBUSY:
+      return FileAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DiskFull;
+    default:
+      return otherwise;
+  }
+}
+
+// Lets go of everything the file holds: the handle and an unfinished new file.
+void Release(TextFile& f) {
+  if (f.fd >= 0) fileCalls.close(f.fd);
+  if (f.mode == TextFile::Mode::Output) fileCalls.unlink(f.newName.c_str());
+  f.fd = -1;
+  f.mode = TextFile::Mode::Closed;
+  f.buffer.clear();
+  f.position = 0;
+}
+
+[[noreturn]] void Fail(TextFile& f, int code) {
+  Release(f);
+  RunError(code);
+}
+
+// Refills the read buffer once it is used up; at the end of the file it stays empty.
+void Fill(TextFile& f) {
+  if (f.position < f.buffer.size() || f.fd < 0) return;
+  char chunk[BufferSize];
+  ssize_t got;
+  do {
+    got = fileCalls.read(f.fd, chunk, sizeof chunk);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) Fail(f, ErrorNumber(errno, DiskReadError));
+  f.buffer.assign(chunk, static_cast<size_t>(got));
+  f.position = 0;
+}
+
+// The next character, or -1 at the end of the file (a Ctrl-Z included).
+int Peek(TextFile& f) {
+  Fill(f);
+  if (f.position == f.buffer.size()) return -1;
+  int c = static_cast<unsigned char>(f.buffer[f.position]);
+  return c == EndOfFileMark ? -1 : c;
+}
+
+// The run of characters above code 32 after any of code 32 or below; the
+// first `counted` of them.
+std::string ReadToken(TextFile& f, size_t counted) {
+  while (Peek(f) >= 0 && Peek(f) <= ' ') ++f.position;
+  std::string token;
+  for (int c = Peek(f); c > ' '; c = Peek(f)) {
+    if (token.size() < counted) token += static_cast<char>(c);
+    ++f.position;
+  }
+  return token;
+}
+
+// The length of the run of digits at `text[at]`.
+size_t Digits(const std::string& text, size_t at) {
+  size_t n = 0;
+  while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9') ++n;
+  return n;
+}
+
+size_t Sign(const std::string& text, size_t at) {
+  return at < text.size() && (text[at] == '+' || text[at] == '-') ? 1 : 0;
+}
+
+bool IsInteger(const std::string& text) {
+  size_t at = Sign(text, 0);
+  size_t digits = Digits(text, at);
+  return digits > 0 && at + digits == text.size();
+}
+
+bool IsReal(const std::string& text) {
+  size_t at = Sign(text, 0);
+  size_t digits = Digits(text, at);
+  if (digits == 0) return false;
+  at += digits;
+  if (at < text.size() && text[at] == '.') {
+    digits = Digits(text, at + 1);
+    if (digits == 0) return false;
+    at += 1 + digits;
+  }
+  if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
+    at += 1 + Sign(text, at + 1);
+    digits = Digits(text, at);
+    if (digits == 0) return false;
+    at += digits;
+  }
+  return at == text.size();
+}
+
+void Flush(TextFile& f) {
+  size_t done = 0;
+  while (done < f.buffer.size()) {
+    ssize_t put = fileCalls.write(f.fd, f.buffer.data() + done, f.buffer.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) Fail(f, ErrorNumber(errno, DiskFull));
+    if (put == 0) Fail(f, DiskFull);
+    done += static_cast<size_t>(put);
+  }
+  f.buffer.clear();
+}
+
+}  // namespace
+
+const FileCalls systemFileCalls = {SystemOpen, ::read,   ::write, ::fsync,
+                                   ::close,    ::rename, ::unlink};
+FileCalls fileCalls = systemFileCalls;
+
+TextFile::~TextFile() { Release(*this); }
+
+void Assign(TextFile& f, const std::string& name) {
+  f.name = name;
+  f.inMemory = false;
+}
+
+void AssignText(TextFile& f, std::string_view text) {
+  f.text = text;
+  f.inMemory = true;
+}
+
+bool ResetIfExists(TextFile& f) {
+  Release(f);
+  if (f.inMemory) {
+    f.buffer = f.text;
+  } else {
+    f.fd = fileCalls.open(f.name.c_str(), O_RDONLY);
+    if (f.fd < 0 && errno == ENOENT) return false;
+    if (f.fd < 0) Fail(f, ErrorNumber(errno, FileAccessDenied));
+  }
+  f.mode = TextFile::Mode::Input;
+  return true;
+}
+
+void Reset(TextFile& f) {
+  if (!ResetIfExists(f)) Fail(f, FileNotFound);
+}
+
+void Rewrite(TextFile& f) {
+  Release(f);
+  // An existing file that may not be written stays as it is.
+  int old = fileCalls.open(f.name.c_str(), O_WRONLY);
+  if (old < 0 && errno != ENOENT) Fail(f, ErrorNumber(errno, FileAccessDenied));
+  if (old >= 0) fileCalls.close(old);
+  f.newName = f.name + ".new";
+  f.fd = fileCalls.open(f.newName.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  if (f.fd < 0) Fail(f, ErrorNumber(errno, FileAccessDenied));
+  f.mode = TextFile::Mode::Output;
+}
+
+void Close(TextFile& f) {
+  if (f.mode == TextFile::Mode::Output) {
+    Flush(f);
+    if (fileCalls.fsync(f.fd) != 0) Fail(f, ErrorNumber(errno, DiskFull));
+    int fd = f.fd;
+    f.fd = -1;
+    if (fileCalls.close(fd) != 0) Fail(f, ErrorNumber(errno, DiskFull));
+    if (fileCalls.rename(f.newName.c_str(), f.name.c_str()) != 0) {
+      Fail(f, ErrorNumber(errno, FileAccessDenied));
+    }
+    f.mode = TextFile::Mode::Closed;  // the new file is the file now
+  }
+  Release(f);
+}
+
+void Read(TextFile& f, std::string& text, size_t maxLength) {
+  text.clear();
+  for (int c = Peek(f); text.size() < maxLength && c >= 0 && c != '\r'; c = Peek(f)) {
+    text += static_cast<char>(c);
+    ++f.position;
+  }
+}
+
+void Read(TextFile& f, int16_t& value) {
+  value = 0;
+  std::string token = ReadToken(f, IntegerLength);
+  if (token.empty()) return;
+  if (!IsInteger(token)) Fail(f, InvalidNumericFormat);
+  long number = std::strtol(token.c_str(), nullptr, 10);
+  if (number < INT16_MIN || number > INT16_MAX) Fail(f, InvalidNumericFormat);
+  value = static_cast<int16_t>(number);
+}
+
+void Read(TextFile& f, double& value) {
+  value = 0;
+  std::string token = ReadToken(f, RealLength);
+  if (token.empty()) return;
+  if (!IsReal(token)) Fail(f, InvalidNumericFormat);
+  double number = std::strtod(token.c_str(), nullptr);
+  if (!std::isfinite(number)) Fail(f, InvalidNumericFormat);
+  value = number;
+}
+
+void ReadLn(TextFile& f) {
+  for (int c = Peek(f); c >= 0; c = Peek(f)) {
+    ++f.position;
+    if (c == '\r') {
+      if (Peek(f) == '\n') ++f.position;
+      return;
+    }
+  }
+}
+
+void Write(TextFile& f, std::string_view text) {
+  f.buffer += text;
+  if (f.buffer.size() >= BufferSize) Flush(f);
+}
+
+void Write(TextFile& f, char c) { Write(f, std::string_view(&c, 1)); }
+
+void Write(TextFile& f, int32_t value) { Write(f, std::to_string(value)); }
+
+void Write(TextFile& f, double value, int width, int decimals) {
+  Write(f, FormatReal(value, width, decimals));
+}
+
+void WriteLn(TextFile& f) { Write(f, "\r\n"); }

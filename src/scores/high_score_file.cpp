@@ -1,0 +1,51 @@
+#include "platform/textfile.h"
+#include "scores/high_scores.h"
+#include "scores/starting_high_scores.h"
+
+HighScoreTable highScores;
+
+void ReadHighScores(TextFile& f, HighScoreTable& table) {
+  for (int i = 1; i <= 10; ++i) {
+    HighScoreEntry& entry = table[i];
+    Read(f, entry.name, 8);
+    Read(f, entry.level);
+    Read(f, entry.score);
+    ReadLn(f);
+  }
+}
+
+void WriteHighScores(TextFile& f, const HighScoreTable& table) {
+  for (int i = 1; i <= 10; ++i) {
+    const HighScoreEntry& entry = table[i];
+    // The reader takes the first 8 characters as the name, so a shorter one
+    // (only a hand-edited file holds one) is filled up with blanks.
+    std::string name = entry.name;
+    if (name.size() < 8) name.resize(8, ' ');
+    Write(f, name);
+    Write(f, entry.level);
+    Write(f, ' ');
+    Write(f, entry.score, 6, 0);
+    WriteLn(f);
+  }
+}
+
+void LoadHighScores() {
+  TextFile f;
+  Assign(f, HighScoreFileName);
+  // Before the first save there is no file: the game starts from the table
+  // it ships with.
+  if (!ResetIfExists(f)) {
+    AssignText(f, startingHighScores);
+    Reset(f);
+  }
+  ReadHighScores(f, highScores);
+  Close(f);
+}
+
+void SaveHighScores() {
+  TextFile f;
+  Assign(f, HighScoreFileName);
+  Rewrite(f);
+  WriteHighScores(f, highScores);
+  Close(f);
+}

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "platform/host/test/test_host.h"
+#include "platform/textfile.h"
+#include "scores/high_scores.h"
+#include "scores/starting_high_scores.h"
+#include "scratch_directory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Show(const HighScoreEntry& e) {
+  std::ostringstream text;
+  text << "[" << e.name << "] " << e.level << " " << e.score;
+  return text.str();
+}
+
+// One line as the game writes it.
+std::string Line(const std::string& name8, int level, const std::string& score6) {
+  return name8 + std::to_string(level) + " " + score6 + "\r\n";
+}
+
+const std::string ann = Line("ANN     ", 3, "  1200");
+const std::string bob = Line("BOB     ", 2, "    50");
+
+struct ReadCase {
+  const char* what;
+  std::string text;
+  std::vector<HighScoreEntry> ranks;  // from rank 1; every later rank is empty
+  int error = 0;                      // the run-time error that ends the reading
+};
+
+const ReadCase readCases[] = {
+    {"four lines",
+     ann + bob + ann + bob,
+     {{1200, 3, "ANN     "}, {50, 2, "BOB     "}, {1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
+    {"empty file", "", {}},
+    {"tabs and extra blanks",
+     "ANN     \t  3 \t\t  1200 \t\r\n" + bob,
+     {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
+    {"level and score on the next line",
+     "ANN     \r\n 3\r\n1200\r\n" + bob,
+     {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
+    {"a name cut short by CR", "ANN\r\n3 1200\r\n" + bob, {{1200, 3, "ANN"}, {50, 2, "BOB     "}}},
+    {"Ctrl-Z between lines", ann + "\x1a" + bob, {{1200, 3, "ANN     "}}},
+    {"Ctrl-Z inside a name",
+     ann +
+         "BO\x1a"
+         "B     2    50\r\n" +
+         bob,
+     {{1200, 3, "ANN     "}, {0, 0, "BO"}}},
+    {"short name field", "ANN3 1200\r\n" + bob, {}, 106},  // "ANN3 120", "0", then "BOB"
+    {"short name field, last line",
+     ann + "JO 2 6000 7\r\n",
+     {{1200, 3, "ANN     "}, {7, 0, "JO 2 600"}}},
+    {"a level longer than 32 characters",
+     "ANN     " + std::string(31, '0') + "3xyz 1200\r\n" + bob,
+     {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
+    {"a score longer than 64 characters",
+     "ANN     3 " + std::string(63, '0') + "1.5e3\r\n" + bob,
+     {{1, 3, "ANN     "}, {50, 2, "BOB     "}}},
+    {"LF line ends", "ANN     3   1200\nBOB     2     50\n", {{1200, 3, "ANN     "}}},
+    {"CR line ends",
+     "ANN     3   1200\rBOB     2     50\r",
+     {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
+    {"seven-digit score",
+     Line("ANN     ", 9, "1234567") + bob,
+     {{1234567, 9, "ANN     "}, {50, 2, "BOB     "}}},
+    {"letters for a level", "ANN     x 1200\r\n", {}, 106},
+    {"two-digit and negative levels",
+     Line("ANN     ", 12, "  1200") + Line("BOB     ", -1, "    50"),
+     {{1200, 12, "ANN     "}, {50, -1, "BOB     "}}},
+};
+
+TEST(HighScoreReaderTest, ReadsLinesByTheGamesRules) {
+  for (const ReadCase& c : readCases) {
+    SCOPED_TRACE(c.what);
+    TestHost host;
+    ResetPlatform(host);
+    HighScoreTable table;
+    for (HighScoreEntry& e : table.entries) e = {999, 99, "stale"};
+    TextFile f;
+    AssignText(f, c.text);
+    Reset(f);
+    try {
+      ReadHighScores(f, table);
+      EXPECT_EQ(c.error, 0);
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, c.error);
+      continue;
+    }
+    for (int rank = 1; rank <= 10; ++rank) {
+      HighScoreEntry expected;
+      if (rank <= static_cast<int>(c.ranks.size())) expected = c.ranks[rank - 1];
+      EXPECT_EQ(Show(table[rank]), Show(expected)) << "rank " << rank;
+    }
+  }
+}
+
+class HighScoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetPlatform(host); }
+  void TearDown() override { fileCalls = systemFileCalls; }
+
+  // A table of ten names NAME1..NAME10, level 10 - rank, falling scores.
+  static HighScoreTable SampleTable() {
+    HighScoreTable table;
+    for (int rank = 1; rank <= 10; ++rank) {
+      table[rank] = {1000.0 * (11 - rank), static_cast<int16_t>(10 - rank),
+                     "NAME" + std::to_string(rank) + std::string(rank < 10 ? 3 : 2, ' ')};
+    }
+    return table;
+  }
+
+  TestHost host;
+  ScratchDirectory directory;
+};
+
+TEST_F(HighScoreFileTest, WritesTheExactLineFormat) {
+  highScores = SampleTable();
+  highScores[1] = {999999, 9, "Zo-Q 8 !"};  // six digits, no blank; the name as it is
+  highScores[2] = {0, 1, "        "};       // eight blanks, 1, blank, five blanks, 0
+  highScores[3] = {250, 4, "AL"};           // filled up to the 8-character field
+  SaveHighScores();
+  EXPECT_EQ(ReadWholeFile(HighScoreFileName),
+            "Zo-Q 8 !9 999999\r\n"
+            "        1      0\r\n"
+            "AL      4    250\r\n"
+            "NAME4   6   7000\r\n"
+            "NAME5   5   6000\r\n"
+            "NAME6   4   5000\r\n"
+            "NAME7   3   4000\r\n"
+            "NAME8   2   3000\r\n"
+            "NAME9   1   2000\r\n"
+            "NAME10  0   1000\r\n");
+}
+
+TEST_F(HighScoreFileTest, ATableWrittenReadsBackTheSame) {
+  HighScoreTable written = SampleTable();
+  written[10].name = "X";  // comes back padded
+  highScores = written;
+  SaveHighScores();
+  EXPECT_EQ(ReadWholeFile(HighScoreFileName).size(), 180u);
+  highScores = {};
+  LoadHighScores();
+  written[10].name = "X       ";
+  for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(Show(highScores[rank]), Show(written[rank]));
+  EXPECT_FALSE(fs::exists("QNTRHIGH.TXT.new"));
+}
+
+TEST_F(HighScoreFileTest, WithoutAFileTheShippedTableIsReadAndTheFirstSaveCreatesTheFile) {
+  LoadHighScores();
+  EXPECT_FALSE(fs::exists(HighScoreFileName));
+  for (int rank = 1; rank <= 10; ++rank) {
+    SCOPED_TRACE(Show(highScores[rank]));
+    EXPECT_EQ(highScores[rank].name.size(), 8u);
+    EXPECT_GE(highScores[rank].level, 1);
+    EXPECT_LE(highScores[rank].level, 9);
+    EXPECT_LT(highScores[rank].score, 1000000);
+    if (rank > 1) {
+      EXPECT_LE(highScores[rank].score, highScores[rank - 1].score);
+    }
+  }
+  SaveHighScores();
+  // The shipped file is in the game's own format, and the program holds the same bytes.
+  EXPECT_EQ(ReadWholeFile(HighScoreFileName), startingHighScores);
+  EXPECT_EQ(ReadWholeFile(fs::path(QUENTARO_BUILD_DATA_DIR) / "QNTRHIGH.TXT"), startingHighScores);
+}
+
+TEST_F(HighScoreFileTest, AMalformedFileEndsTheProgramWithError106) {
+  WriteWholeFile(HighScoreFileName, "ANN3 1200\r\nBOB     2    50\r\n");
+  try {
+    LoadHighScores();
+    FAIL();
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 106);
+  }
+  EXPECT_EQ(host.standardOutput, "Runtime error 106 at 0000:0000.\n");
+}
+
+// Makes the n-th call (from 0) of one of the file calls fail with `error`; a
+// write with error 0 writes nothing and reports no error, as on a full disk.
+struct Fault {
+  std::string call;
+  int nth;
+  int error;
+};
+Fault fault;
+std::map<std::string, int> callsMade;
+
+bool Strikes(const std::string& call) {
+  if (call != fault.call || callsMade[call]++ != fault.nth) return false;
+  errno = fault.error;
+  return true;
+}
+
+const FileCalls faultyFileCalls = {
+    [](const char* path, int flags) {
+      return Strikes("open") ? -1 : systemFileCalls.open(path, flags);
+    },
+    [](int fd, void* buffer, size_t count) -> ssize_t {
+      return Strikes("read") ? -1 : systemFileCalls.read(fd, buffer, count);
+    },
+    [](int fd, const void* buffer, size_t count) -> ssize_t {
+      if (Strikes("write")) return fault.error == 0 ? 0 : -1;
+      return systemFileCalls.write(fd, buffer, count);
+    },
+    [](int fd) { return Strikes("fsync") ? -1 : systemFileCalls.fsync(fd); },
+    [](int fd) {
+      // A failing close still lets go of the handle, as POSIX close does.
+      int result = systemFileCalls.close(fd);
+      return Strikes("close") ? -1 : result;
+    },
+    [](const char* from, const char* to) {
+      return Strikes("rename") ? -1 : systemFileCalls.rename(from, to);
+    },
+    systemFileCalls.unlink,
+};
+
+int OpenHandles() {
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+TEST_F(HighScoreFileTest, AFailedSaveReportsTheErrorAndLeavesTheOldFileAsItWas) {
+  const struct {
+    Fault fault;
+    int code;
+  } cases[] = {
+      {{"open", 0, EACCES}, 5},     // the old file may not be written
+      {{"open", 1, EACCES}, 5},     // the new file cannot be made
+      {{"open", 1, EMFILE}, 4},     // no free handle
+      {{"open", 1, ENOSPC}, 101},   // no room for another file
+      {{"write", 0, ENOSPC}, 101},  // the first 128 bytes
+      {{"write", 1, ENOSPC}, 101},  // the rest, at Close
+      {{"write", 1, 0}, 101},       // nothing written and no error: the disk is full
+      {{"write", 0, EIO}, 101},    {{"fsync", 0, EIO}, 101},
+      {{"close", 1, EDQUOT}, 101}, {{"rename", 0, EACCES}, 5},
+  };
+  const std::string old = ReadWholeFile(fs::path(QUENTARO_BUILD_DATA_DIR) / "QNTRHIGH.TXT");
+  WriteWholeFile(HighScoreFileName, old);
+  int handles = OpenHandles();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault.call + " #" + std::to_string(c.fault.nth) + " " +
+                 std::strerror(c.fault.error));
+    fault = c.fault;
+    callsMade.clear();
+    host.standardOutput.clear();
+    fileCalls = faultyFileCalls;
+    highScores = SampleTable();
+    try {
+      SaveHighScores();
+      ADD_FAILURE() << "saved";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, c.code);
+      char report[64];
+      std::snprintf(report, sizeof report, "Runtime error %03d at 0000:0000.\n", c.code);
+      EXPECT_EQ(host.standardOutput, report);
+    }
+    fileCalls = systemFileCalls;
+    EXPECT_EQ(ReadWholeFile(HighScoreFileName), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
+    EXPECT_EQ(OpenHandles(), handles);
+  }
+}
+
+TEST_F(HighScoreFileTest, AFailedLoadReportsTheError) {
+  WriteWholeFile(HighScoreFileName, std::string(startingHighScores));
+  const struct {
+    Fault fault;
+    int code;
+  } cases[] = {{{"open", 0, EMFILE}, 4}, {{"open", 0, EACCES}, 5}, {{"read", 0, EIO}, 100}};
+  int handles = OpenHandles();
+  for (const auto& c : cases) {
+    fault = c.fault;
+    callsMade.clear();
+    fileCalls = faultyFileCalls;
+    try {
+      LoadHighScores();
+      ADD_FAILURE() << "loaded";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, c.code) << c.fault.call;
+    }
+    EXPECT_EQ(OpenHandles(), handles);
+  }
+}
+
+TEST_F(HighScoreFileTest, AReadOnlyDirectoryKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  WriteWholeFile(HighScoreFileName, std::string(startingHighScores));
+  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+  highScores = SampleTable();
+  try {
+    SaveHighScores();
+    FAIL();
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 5);
+  }
+  EXPECT_EQ(host.standardOutput, "Runtime error 005 at 0000:0000.\n");
+  EXPECT_EQ(ReadWholeFile(HighScoreFileName), startingHighScores);
+}
+
+}  // namespace
