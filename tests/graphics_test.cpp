@@ -145,45 +145,37 @@ TEST_F(GraphicsTest, PutImageOperationsCombineWithTheScreen) {
 
 TEST_F(GraphicsTest, ImagesHoldExactlyTheirRectangleAndClipOffTheScreen) {
   ScribbleScreen();
-  // GetImage writes no further than ImageSize says, even partly off-screen.
+  std::vector<uint8_t> scribbled = Screen();
+  auto at = [&scribbled](int x, int y) { return scribbled[y * ScreenWidth + x]; };
+
+  // Grabbed half off the screen: GetImage writes no further than ImageSize
+  // says, and what lay off the screen comes back black.
   uint32_t size = ImageSize(630, 470, 649, 489);
   std::vector<uint8_t> image(size + 16, 0xAB);
   GetImage(630, 470, 649, 489, image.data());
   for (uint32_t i = size; i < image.size(); ++i) ASSERT_EQ(image[i], 0xAB);
-
   ClearDevice();
   PutImage(0, 0, image.data(), CopyPut);
-  std::vector<uint8_t> expected(ImageSize(0, 0, 19, 19));
-  // The on-screen 10 x 10 corner came through; the rest was black.
-  ScribbleScreen();
-  std::vector<uint8_t> corner(ImageSize(630, 470, 639, 479));
-  GetImage(630, 470, 639, 479, corner.data());
-  ClearDevice();
-  PutImage(0, 0, corner.data(), CopyPut);
-  std::vector<uint8_t> want = Screen();
-  ClearDevice();
-  PutImage(0, 0, image.data(), CopyPut);
-  EXPECT_EQ(Screen(), want);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      ASSERT_EQ(GetPixel(x, y), x < 10 && y < 10 ? at(630 + x, 470 + y) : 0) << x << "," << y;
+    }
+  }
 
-  // Putting at every edge touches only what lies on the screen.
-  ScribbleScreen();
-  std::vector<uint8_t> before = Screen();
+  // Put hanging off the edges: only what lies on the screen changes.
   std::vector<uint8_t> black(ImageSize(0, 0, 49, 49));
   ClearDevice();
   GetImage(0, 0, 49, 49, black.data());
   ScribbleScreen();
-  PutImage(-40, -40, black.data(), CopyPut);
-  PutImage(630, 470, black.data(), CopyPut);
-  PutImage(-32768, 100, black.data(), CopyPut);
-  PutImage(32767, 100, black.data(), CopyPut);
-  std::vector<uint8_t> after = Screen();
-  int changed = 0;
-  for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
-  EXPECT_EQ(CountColor(0, 0, 9, 9, 0), 100);
-  EXPECT_EQ(CountColor(630, 470, 639, 479, 0), 100);
-  EXPECT_LE(changed, 200);
-  EXPECT_EQ(GetPixel(10, 10), before[10 * ScreenWidth + 10]);
-  EXPECT_EQ(GetPixel(629, 469), before[469 * ScreenWidth + 629]);
+  for (auto [x, y] : {std::pair{-40, -40}, {630, 470}, {-32768, 100}, {32767, 100}, {100, 32767}}) {
+    PutImage(x, y, black.data(), CopyPut);
+  }
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      bool covered = (x < 10 && y < 10) || (x >= 630 && y >= 470);
+      ASSERT_EQ(GetPixel(x, y), covered ? 0 : at(x, y)) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(GraphicsTest, DrawingClipsAtEveryEdgeWithoutWrapping) {
@@ -330,12 +322,34 @@ TEST_F(GraphicsTest, FloodFillFillsThroughOtherColoursUpToTheBorder) {
 }
 
 TEST_F(GraphicsTest, FloodFillDoesNotPassADiagonalLine) {
-  SetColor(5);
-  Line(0, 0, 479, 479);  // 8-connected staircase from corner to bottom edge
-  SetFillStyle(SolidFill, 3);
-  FloodFill(400, 10, 5);
-  EXPECT_EQ(GetPixel(10, 400), 0);
-  EXPECT_EQ(CountColor(0, 0, 479, 479, 3), 480 * 479 / 2);
+  // 8-connected staircases from the top edge to the bottom edge, one of each
+  // slant: the fill must keep to its side of both.
+  struct Case {
+    int x1, x2;  // the line runs from (x1, 0) to (x2, 479)
+    bool seedOnTheRight;
+    std::pair<int, int> seed, otherSide;
+  } cases[] = {{0, 479, true, {400, 10}, {10, 400}},
+               {479, 0, false, {10, 10}, {400, 400}},
+               {100, 400, true, {600, 10}, {10, 400}}};
+  for (const Case& c : cases) {
+    ClearDevice();
+    SetColor(5);
+    Line(c.x1, 0, c.x2, 479);
+    SetFillStyle(SolidFill, 3);
+    FloodFill(c.seed.first, c.seed.second, 5);
+    EXPECT_EQ(GetPixel(c.otherSide.first, c.otherSide.second), 0) << c.x1;
+    EXPECT_EQ(CountColorOnScreen(3) + CountColorOnScreen(5) + CountColorOnScreen(0),
+              ScreenWidth * ScreenHeight);
+    int filled = 0;  // the pixels to the seed's side of the line on each row
+    for (int y = 0; y < ScreenHeight; ++y) {
+      int onLine = -1;
+      for (int x = 0; x < ScreenWidth; ++x) {
+        if (GetPixel(x, y) == 5 && (c.seedOnTheRight || onLine < 0)) onLine = x;
+      }
+      filled += c.seedOnTheRight ? ScreenWidth - 1 - onLine : onLine;
+    }
+    EXPECT_EQ(CountColorOnScreen(3), filled) << c.x1;
+  }
 }
 
 TEST_F(GraphicsTest, FloodFillUsesThePatternWithBlackForClearBits) {
