@@ -15,3 +15,29 @@ add_custom_command(OUTPUT ${BITMAP_FONTS_CPP}
   DEPENDS psf_to_cpp ${FONT_8X8_PSF} ${FONT_8X16_PSF}
   COMMENT "Converting the console fonts")
 list(APPEND GENERATED_SOURCES ${BITMAP_FONTS_CPP})
+
+# The stroked fonts: triplex, small and sans-serif, with the Hershey fonts'
+# licence, whose acknowledgements travel with the data.
+set(QUENTARO_HERSHEY_FONTS_DIR "/usr/share/hershey-fonts" CACHE PATH
+  "Where hershey-fonts-data keeps its .jhf fonts")
+add_executable(hershey_to_font ${CMAKE_SOURCE_DIR}/tools/hershey_to_font.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/stroked_font.cpp)
+target_include_directories(hershey_to_font PRIVATE ${CMAKE_SOURCE_DIR}/src)
+
+foreach(pair TRIP.FNT:rowmant SMAL.FNT:rowmans SANS.FNT:futuram)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 name)
+  list(GET pair 1 hershey)
+  set(source ${QUENTARO_HERSHEY_FONTS_DIR}/${hershey}.jhf)
+  add_custom_command(OUTPUT ${QUENTARO_BUILD_DATA_DIR}/${name}
+    COMMAND hershey_to_font ${source} ${QUENTARO_BUILD_DATA_DIR}/${name}
+    DEPENDS hershey_to_font ${source}
+    COMMENT "Converting ${hershey} into ${name}")
+  list(APPEND DATA_OUTPUTS ${QUENTARO_BUILD_DATA_DIR}/${name})
+endforeach()
+
+add_custom_command(OUTPUT ${QUENTARO_BUILD_DATA_DIR}/HERSHEY-FONTS-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/HERSHEY-FONTS-LICENSE.txt
+    ${QUENTARO_BUILD_DATA_DIR}/HERSHEY-FONTS-LICENSE.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/HERSHEY-FONTS-LICENSE.txt)
+list(APPEND DATA_OUTPUTS ${QUENTARO_BUILD_DATA_DIR}/HERSHEY-FONTS-LICENSE.txt)

@@ -64,7 +64,8 @@ std::vector<uint8_t> ReadGzip(const std::string& path) {
   std::vector<uint8_t> bytes;
   uint8_t buffer[4096];
   int n;
-  while ((n = gzread(file, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   bool failed = n < 0;
   gzclose(file);
   if (failed) Fail("cannot decompress " + path);
