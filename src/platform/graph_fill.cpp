@@ -97,28 +97,32 @@ void FloodFill(int16_t x, int16_t y, uint16_t border) {
   // First find the whole region (every pixel 4-connected to the seed that is
   // not of the border colour), then paint it, so that the fill colour can
   // be anything, the border colour included.
-  std::vector<bool> inRegion(ScreenWidth * ScreenHeight, false);
-  std::vector<int> region, pending{y * ScreenWidth + x};
-  inRegion[pending.back()] = true;
+  std::vector<uint8_t> inRegion(ScreenWidth * ScreenHeight, 0);
+  std::vector<int> pending{y * ScreenWidth + x};
+  inRegion[pending.back()] = 1;
+  int left = x, right = x, top = y, bottom = y;
   while (!pending.empty()) {
     int at = pending.back();
     pending.pop_back();
-    region.push_back(at);
     int px = at % ScreenWidth, py = at / ScreenWidth;
+    left = std::min(left, px);
+    right = std::max(right, px);
+    top = std::min(top, py);
+    bottom = std::max(bottom, py);
     auto visit = [&](int nx, int ny) {
-      if (nx < 0 || ny < 0 || nx >= ScreenWidth || ny >= ScreenHeight) return;
       int next = ny * ScreenWidth + nx;
       if (inRegion[next] || pixels[ny][nx] == border) return;
-      inRegion[next] = true;
+      inRegion[next] = 1;
       pending.push_back(next);
     };
-    visit(px - 1, py);
-    visit(px + 1, py);
-    visit(px, py - 1);
-    visit(px, py + 1);
+    if (px > 0) visit(px - 1, py);
+    if (px < ScreenWidth - 1) visit(px + 1, py);
+    if (py > 0) visit(px, py - 1);
+    if (py < ScreenHeight - 1) visit(px, py + 1);
   }
-  for (int at : region) {
-    int px = at % ScreenWidth, py = at / ScreenWidth;
-    pixels[py][px] = FillColorAt(px, py);
+  for (int py = top; py <= bottom; ++py) {
+    for (int px = left; px <= right; ++px) {
+      if (inRegion[py * ScreenWidth + px]) pixels[py][px] = FillColorAt(px, py);
+    }
   }
 }
