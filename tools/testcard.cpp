@@ -1,5 +1,5 @@
-// The test card: every drawing primitive, fill pattern, line style and
-// thickness of the graphics library on one screen, written to a PNG
+// The test card: every drawing primitive, fill pattern, line style,
+// thickness and font of the graphics library on one screen, written to a PNG
 // (testcard.png, or the path given) so that anyone can look at it.
 #include <cstdio>
 #include <string>
@@ -153,6 +153,31 @@ void DrawPalette(int top) {
   Bar(565, 0, 640, 16);  // runs off the right edge and is clipped
 }
 
+// Every font at two sizes, in two rows.
+void DrawText(int top) {
+  struct Sample {
+    uint16_t font, size;
+    int x, y;
+    const char* text;
+  } samples[] = {
+      {DefaultFont, 1, 10, 4, "Font 0 size 1"},
+      {TriplexFont, 2, 130, 0, "Triplex 2"},
+      {SmallFont, 6, 270, 0, "Small 6"},
+      {SansSerifFont, 2, 400, 0, "Sans-serif 2"},
+      {DefaultFont, 2, 10, 24, "Font 0/2"},
+      {TriplexFont, 4, 170, 22, "TRIPLEX 4"},
+      {SmallFont, UserCharSize, 350, 26, "Small 3/2"},
+      {SansSerifFont, 4, 470, 22, "SANS 4"},
+  };
+  SetUserCharSize(3, 2, 3, 2);
+  for (const Sample& s : samples) {
+    SetColor(s.font == DefaultFont ? 15 : 10 + s.font);
+    SetTextStyle(s.font, HorizDir, s.size);
+    OutTextXY(s.x, top + s.y, s.text);
+  }
+  SetTextStyle(DefaultFont, HorizDir, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +195,7 @@ int main(int argc, char** argv) {
   DrawShapes(145);
   DrawPutOperations(320, DrawCards(230));
   DrawPalette(410);
+  DrawText(430);
   if (!SaveScreenPng(path)) {
     std::fprintf(stderr, "testcard: cannot write %s\n", path.c_str());
     return 1;
