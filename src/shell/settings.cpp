@@ -2,3 +2,4 @@
 
 int16_t difficulty = 0;
 bool difficultyChosen = false;
+char menuKey;

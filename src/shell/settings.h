@@ -5,3 +5,4 @@
 
 extern int16_t difficulty;     // starting level chosen by the player, 0 until chosen
 extern bool difficultyChosen;  // whether `difficulty` holds for the next game
+extern char menuKey;           // the key the menu read last

@@ -1,0 +1,47 @@
+#include "shell/program.h"
+
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+#include "play/game.h"
+#include "scores/high_scores.h"
+#include "shell/difficulty.h"
+#include "shell/graphics_startup.h"
+#include "shell/instructions.h"
+#include "shell/settings.h"
+#include "shell/title_menu.h"
+#include "sound/tone.h"
+
+void RunProgram() {
+  StartGraphics();
+  difficulty = 0;
+  difficultyChosen = false;
+  for (;;) {
+    ClearDevice();
+    DrawTitleMenu();
+    do {
+      while (!KeyPressed()) {
+      }
+      PlayTone(5, 5, 4, 0);
+      menuKey = ReadKey();
+      switch (menuKey) {
+        case '1':
+          ShowInstructions();
+          break;
+        case '2':
+          ChooseDifficulty(difficulty, difficultyChosen);
+          break;
+        case '3':
+          ShowHighScores();
+          break;
+        case '4':
+          RunGame(difficulty);
+          break;
+      }
+    } while (menuKey < '1' || menuKey > '5');
+    if (menuKey == '5') {
+      CloseGraph();
+      Halt(0);
+    }
+  }
+}

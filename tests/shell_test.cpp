@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/datadir.h"
+#include "platform/graph.h"
+#include "platform/host/test/test_host.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+#include "shell/graphics_startup.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "shell/title_menu.h"
+#include "speaker_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t second = 1000000;
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPlatform(host);
+    SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
+    difficulty = 0;
+    difficultyChosen = false;
+  }
+
+  // Runs the program until it waits for a key that the script does not hold.
+  void RunUntilIdle() {
+    try {
+      RunProgram();
+      FAIL() << "the program returned";
+    } catch (const ScriptEnded&) {
+    }
+  }
+
+  std::vector<uint8_t> Screen() const {
+    const auto* p = &Video().pixels[0][0];
+    return std::vector<uint8_t>(p, p + ScreenWidth * ScreenHeight);
+  }
+
+  // Lengths in ms of the 1315 Hz clicks heard.
+  std::vector<int64_t> Clicks() const {
+    std::vector<int64_t> lengths;
+    for (const HeardNote& note : Notes(host.speaker)) {
+      if (note.hz == 1315) lengths.push_back(note.Length() / 1000);
+    }
+    return lengths;
+  }
+
+  TestHost host;
+};
+
+TEST_F(ShellTest, DriverFoundAtOnceShowsNoText) {
+  RunUntilIdle();
+  EXPECT_TRUE(host.textLines.empty());
+  EXPECT_TRUE(Video().graphicsMode);
+  EXPECT_EQ(maxColor, 15);
+  EXPECT_EQ(maxX, 639);
+  EXPECT_EQ(maxY, 479);
+  EXPECT_EQ(defaultPalette.size, 16);
+  EXPECT_EQ(std::memcmp(defaultPalette.colors, DefaultEgaPalette, 16), 0)
+      << "the palette before the game's colours were set";
+}
+
+TEST_F(ShellTest, TitleScreenColoursAndGamePalette) {
+  RunUntilIdle();
+  // Title letters and credit characters, read left to right in their bands.
+  auto coloursAcross = [](int top, int bottom) {
+    std::vector<int> order;
+    for (int x = 0; x < ScreenWidth; ++x) {
+      for (int y = top; y <= bottom; ++y) {
+        int c = Video().pixels[y][x];
+        if (c != 0 && (order.empty() || order.back() != c)) order.push_back(c);
+      }
+    }
+    return order;
+  };
+  EXPECT_EQ(coloursAcross(10, 80), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  // "Program by Corwin Teale": spaces take colours 8, 3 and 2 unseen.
+  EXPECT_EQ(coloursAcross(90, 110),
+            (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1, 2, 4, 5, 6, 7, 8, 1, 3, 4, 5, 6, 7}));
+  PaletteType palette;
+  GetPalette(palette);
+  const int8_t game[16] = {0, 2, 14, 1, 4, 7, 3, 5, 6, 57, 58, 59, 60, 61, 62, 63};
+  EXPECT_EQ(std::memcmp(palette.colors, game, 16), 0);
+}
+
+TEST_F(ShellTest, IgnoredKeyClicksAndLeavesTheScreen) {
+  RunUntilIdle();
+  std::vector<uint8_t> title = Screen();
+  for (uint8_t key : {'x', '\x1b', '\r', ' ', '0', '6'}) {
+    SCOPED_TRACE(key);
+    ResetPlatform(host);
+    host.Key(key, 0, second);
+    RunUntilIdle();
+    EXPECT_EQ(Clicks(), (std::vector<int64_t>{4}));
+    EXPECT_EQ(Screen(), title);
+  }
+}
+
+TEST_F(ShellTest, KeyWaitingBeforeTheTitleIsDrawnIsTakenAtOnce) {
+  PushKeystroke('x', 0);
+  RunUntilIdle();
+  ASSERT_EQ(Notes(host.speaker).size(), 1u);
+  EXPECT_EQ(Notes(host.speaker)[0].start, 0);
+}
+
+TEST_F(ShellTest, ExtendedKeyIsTwoMenuKeysAndItsScanCodeActsAsADigit) {
+  host.ExtendedKey('2', second);  // a key whose scan code is the character "2"
+  host.Key('7', 2 * second);
+  RunUntilIdle();
+  EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 4, 4}));
+  EXPECT_EQ(difficulty, 7);
+  EXPECT_TRUE(difficultyChosen);
+}
+
+TEST_F(ShellTest, DifficultyRefusesKeysWithTwoClicksEach) {
+  host.Key('2', second);
+  host.Key('0', 2 * second);
+  host.Key('x', 3 * second);
+  host.Key('9', 4 * second);
+  RunUntilIdle();
+  std::vector<HeardNote> clicks = Notes(host.speaker);
+  std::vector<int64_t> starts;
+  for (const HeardNote& click : clicks) starts.push_back(click.start);
+  // The menu's click; "0" on press and after refusal; "x" after refusal only,
+  // its press having found the click already played; "9" without a click.
+  EXPECT_EQ(starts, (std::vector<int64_t>{second, 2 * second, 2 * second + 4000, 3 * second + 0}));
+  EXPECT_EQ(difficulty, 9);
+}
+
+TEST_F(ShellTest, DifficultyAcceptsAnExtendedKeysScanCode) {
+  host.Key('2');
+  host.ExtendedKey('5');
+  RunUntilIdle();
+  EXPECT_EQ(difficulty, 5);
+  EXPECT_TRUE(difficultyChosen);
+}
+
+TEST_F(ShellTest, InstructionsDrawTheirLinesAndFrame) {
+  host.Key('1');
+  RunUntilIdle();
+  std::vector<uint8_t> instructions = Screen();
+  // Every body line where the layout puts it: drawn alone in the same style
+  // at 80 + k x 11, it lands on pixels that the screen shows white.
+  const std::pair<int, const char*> lines[] = {
+      {3, "Blocks are removed when they are hit by a bouncing white ball.  You"},
+      {11, "either arrow key \"turbos\" the Deflector.  You start the game with three"},
+      {19, "ant time by pressing the Esc key."},
+      {22, "You may also place a Shield block below the Deflector by pressing the"},
+      {30, "ball hits a Shield block."},
+  };
+  SetUserCharSize(3, 2, 3, 2);
+  SetTextStyle(SmallFont, HorizDir, UserCharSize);
+  EXPECT_EQ(TextHeight("M"), 11);
+  for (auto [k, text] : lines) {
+    SCOPED_TRACE(text);
+    ClearDevice();
+    SetColor(15);
+    SetTextJustify(LeftText, TopText);
+    OutTextXY(10, 80 + 11 * k, text);
+    int lit = 0;
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
+      if ((&Video().pixels[0][0])[i] == 15) {
+        ++lit;
+        ASSERT_EQ(instructions[i], 15);
+      }
+    }
+    EXPECT_GT(lit, 100);
+  }
+  // The frame: 3 pixels thick in colour 9, from (15, 55) to (625, 96).
+  auto at = [&](int x, int y) { return instructions[y * ScreenWidth + x]; };
+  EXPECT_EQ(at(320, 55), 9);
+  EXPECT_EQ(at(320, 96), 9);
+  EXPECT_EQ(at(15, 75), 9);
+  EXPECT_EQ(at(625, 75), 9);
+}
+
+TEST_F(ShellTest, KeyEndingInstructionsIsConsumedButAnExtendedKeysScanCodeReachesTheMenu) {
+  host.Key('1', second);
+  host.ExtendedKey('1', 2 * second);  // ends the screen; its "1" opens it again
+  RunUntilIdle();
+  EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 5, 4}));
+  EXPECT_EQ(Video().pixels[55][320], 9) << "the instructions are showing again";
+
+  ResetPlatform(host);
+  host.Key('1', second);
+  host.Key('3', 2 * second);  // ends the screen only
+  RunUntilIdle();
+  EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 5}));
+}
+
+TEST_F(ShellTest, FiveClosesGraphicsAndEndsWithCodeZero) {
+  host.Key('5');
+  try {
+    RunProgram();
+    FAIL();
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  EXPECT_FALSE(Video().graphicsMode);
+}
+
+class StartUpTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    if (fs::exists(fs::path(QUENTARO_INSTALLED_DATA_DIR) / "VGA.DRV")) {
+      GTEST_SKIP() << "the game is installed here, so its driver is always found";
+    }
+    SetProgramDataDirectory("/nonexistent");
+    ASSERT_FALSE(fs::exists("VGA.DRV"));
+  }
+  const std::vector<std::string> prompt = {"CANNOT FIND BGI DRIVER.  PLEASE ENTER THE FULL PATH TO",
+                                           "THE DRIVER USING THE STANDARD DOS FORMAT.", ""};
+};
+
+TEST_F(StartUpTest, PromptsUntilATypedDirectoryHoldsTheDriver) {
+  host.Line("/no/such/directory");
+  host.Line(std::string(QUENTARO_BUILD_DATA_DIR) + "/");
+  RunUntilIdle();
+  std::vector<std::string> twice = prompt;
+  twice.insert(twice.end(), prompt.begin(), prompt.end());
+  EXPECT_EQ(host.textLines, twice);
+  EXPECT_EQ(host.textModes, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(Video().graphicsMode);
+}
+
+TEST_F(StartUpTest, OnlyTheFirstFortyCharactersOfTheLineCount) {
+  std::string directory = "/tmp/quentaro-start-up-test-";
+  directory += std::string(40 - directory.size(), 'd');
+  fs::create_directories(directory);
+  fs::copy_file(std::string(QUENTARO_BUILD_DATA_DIR) + "/VGA.DRV", directory + "/VGA.DRV",
+                fs::copy_options::overwrite_existing);
+  host.Line(directory + "/and/the/rest");
+  RunUntilIdle();
+  EXPECT_EQ(host.textLines, prompt);
+  EXPECT_TRUE(Video().graphicsMode);
+  fs::remove_all(directory);
+}
+
+TEST_F(StartUpTest, EndOfInputAtThePromptIsARunTimeError) {
+  host.EndInput();
+  try {
+    RunProgram();
+    FAIL();
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 100);
+  }
+  EXPECT_EQ(host.standardOutput, "Runtime error 100 at 0000:0000.\n");
+}
+
+}  // namespace
