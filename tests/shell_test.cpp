@@ -97,6 +97,7 @@ TEST_F(ShellTest, IgnoredKeyClicksAndLeavesTheScreen) {
   std::vector<uint8_t> title = Screen();
   for (uint8_t key : {'x', '\x1b', '\r', ' ', '0', '6'}) {
     SCOPED_TRACE(key);
+    host = TestHost();
     ResetPlatform(host);
     host.Key(key, 0, second);
     RunUntilIdle();
@@ -114,7 +115,7 @@ TEST_F(ShellTest, KeyWaitingBeforeTheTitleIsDrawnIsTakenAtOnce) {
 
 TEST_F(ShellTest, ExtendedKeyIsTwoMenuKeysAndItsScanCodeActsAsADigit) {
   host.ExtendedKey('2', second);  // a key whose scan code is the character "2"
-  host.Key('7', 2 * second);
+  host.Key('7', 0, 2 * second);
   RunUntilIdle();
   EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 4, 4}));
   EXPECT_EQ(difficulty, 7);
@@ -122,10 +123,10 @@ TEST_F(ShellTest, ExtendedKeyIsTwoMenuKeysAndItsScanCodeActsAsADigit) {
 }
 
 TEST_F(ShellTest, DifficultyRefusesKeysWithTwoClicksEach) {
-  host.Key('2', second);
-  host.Key('0', 2 * second);
-  host.Key('x', 3 * second);
-  host.Key('9', 4 * second);
+  host.Key('2', 0, second);
+  host.Key('0', 0, 2 * second);
+  host.Key('x', 0, 3 * second);
+  host.Key('9', 0, 4 * second);
   RunUntilIdle();
   std::vector<HeardNote> clicks = Notes(host.speaker);
   std::vector<int64_t> starts;
@@ -184,15 +185,16 @@ TEST_F(ShellTest, InstructionsDrawTheirLinesAndFrame) {
 }
 
 TEST_F(ShellTest, KeyEndingInstructionsIsConsumedButAnExtendedKeysScanCodeReachesTheMenu) {
-  host.Key('1', second);
+  host.Key('1', 0, second);
   host.ExtendedKey('1', 2 * second);  // ends the screen; its "1" opens it again
   RunUntilIdle();
   EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 5, 4}));
   EXPECT_EQ(Video().pixels[55][320], 9) << "the instructions are showing again";
 
+  host = TestHost();
   ResetPlatform(host);
-  host.Key('1', second);
-  host.Key('3', 2 * second);  // ends the screen only
+  host.Key('1', 0, second);
+  host.Key('3', 0, 2 * second);  // ends the screen only
   RunUntilIdle();
   EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 5}));
 }
