@@ -1,0 +1,48 @@
+// How long text takes where the game draws it during play (the score figure
+// after every hit, with its SetTextStyle) and on its busiest screen (the
+// instructions). Prints microseconds per call. The driver directory may be
+// given as the argument (from the build directory: bench/text_bench data).
+#include <chrono>
+#include <cstdio>
+
+#include "platform/graph.h"
+#include "platform/host/test/test_host.h"
+
+namespace {
+
+template <typename F>
+void Measure(const char* what, int calls, F f) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) f(i);
+  std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  std::printf("%-44s %10.3f us\n", what, took.count() / calls);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TestHost host;
+  ResetPlatform(host);
+  int16_t driver = Detect, mode = 0;
+  InitGraph(driver, mode, argc > 1 ? argv[1] : "");
+  SetTextStyle(SansSerifFont, HorizDir, 1);
+  if (GraphResult() != grOk) {
+    std::fprintf(stderr, "text_bench: VGA.DRV or SANS.FNT not found\n");
+    return 1;
+  }
+  SetColor(15);
+  Measure("SetTextStyle sans-serif 1 (loaded)", 100000,
+          [](int) { SetTextStyle(SansSerifFont, HorizDir, 1); });
+  SetTextJustify(RightText, TopText);
+  Measure("OutTextXY score, sans-serif 1", 100000, [](int) { OutTextXY(640, 0, "123456"); });
+  SetUserCharSize(3, 2, 3, 2);
+  SetTextStyle(SmallFont, HorizDir, UserCharSize);
+  SetTextJustify(LeftText, TopText);
+  Measure("OutTextXY 72 characters, small 3/2", 20000, [](int) {
+    OutTextXY(10, 113, "arrow keys control the Deflector.  Pressing the Ctrl key while pressing");
+  });
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  Measure("OutTextXY 34 characters, triplex 4", 20000,
+          [](int) { OutTextXY(10, 400, "Enter your name (8 characters max)"); });
+  return 0;
+}
