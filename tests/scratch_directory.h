@@ -21,6 +21,8 @@ class ScratchDirectory {
     std::filesystem::remove_all(path_);
   }
   const std::filesystem::path& path() const { return path_; }
+  // The current directory the test started in, where pictures for people go.
+  const std::filesystem::path& outside() const { return old_; }
 
  private:
   std::filesystem::path old_, path_;

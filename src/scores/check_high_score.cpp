@@ -1,6 +1,27 @@
+#include "scores/default_colours.h"
 #include "scores/high_scores.h"
 #include "shell/settings.h"
 
-void CheckHighScore(double, int16_t) { difficultyChosen = false; }
+void CheckHighScore(double score, int16_t level) {
+  int16_t position = 0;
+  LoadHighScores();
+  // The smallest rank whose score is below the new one: an equal score keeps
+  // its rank above the new entry.
+  for (int16_t i = 10; i >= 1; --i) {
+    if (highScores[i].score < score) position = i;
+  }
+  if (position != 0) {
+    EnterName(score, level, position);
+    SaveHighScores();
+    ShowHighScores();
+  }
+  // A chosen difficulty holds for one game only.
+  difficultyChosen = false;
+}
 
-void ShowHighScores() {}
+uint16_t ribbonColour(int16_t rank) {
+  if (rank == 1) return Blue;
+  if (rank <= 3) return Red;
+  if (rank <= 6) return White;
+  return Green;
+}

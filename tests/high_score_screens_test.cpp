@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics_test_support.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/video.h"
+#include "scores/default_colours.h"
+#include "scores/high_scores.h"
+#include "scratch_directory.h"
+#include "shell/graphics_startup.h"
+#include "shell/settings.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// Scripts `keys` to arrive as soon as asked; a NUL makes the character after
+// it the second code of an extended key.
+void Type(TestHost& host, const std::string& keys) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == 0) {
+      host.ExtendedKey(static_cast<uint8_t>(keys[++i]));
+    } else {
+      host.Key(static_cast<uint8_t>(keys[i]));
+    }
+  }
+}
+
+// The name entry's key clicks: 1315 Hz for 5 ms.
+std::vector<int64_t> Clicks(const TestHost& host) {
+  std::vector<int64_t> at;
+  const auto& s = host.speaker;
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i].hz == 1315 && s[i + 1].hz == 0 && s[i + 1].at - s[i].at == 5000) at.push_back(s[i].at);
+  }
+  return at;
+}
+
+class HighScoreScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartTestGraphics(host);
+    GetPalette(defaultPalette);
+    maxColor = GetMaxColor();
+    maxX = GetMaxX();
+    maxY = GetMaxY();
+  }
+
+  // A file of ten entries R1..R10 scoring 1000, 900, ... 100.
+  static void WriteFile() {
+    for (int rank = 1; rank <= 10; ++rank) {
+      highScores[rank] = {1100.0 - 100 * rank, 5, "R" + std::to_string(rank)};
+    }
+    SaveHighScores();
+  }
+
+  ScratchDirectory directory;
+  TestHost host;
+};
+
+TEST_F(HighScoreScreensTest, AScoreEntersBelowEveryScoreNotLowerThanIt) {
+  const struct {
+    double score;
+    int position;  // 0: does not qualify
+  } cases[] = {{1001, 1}, {1000, 2}, {550, 6}, {101, 10}, {100, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    WriteFile();
+    const std::string before = ReadWholeFile(HighScoreFileName);
+    PutPixel(3, 3, 12);  // the GAME OVER screen stands for whatever is there
+    difficultyChosen = true;
+    if (c.position) Type(host, "New\r "s);
+    CheckHighScore(c.score, 7);
+    EXPECT_FALSE(difficultyChosen);
+    EXPECT_TRUE(host.ScriptEmpty());
+    if (c.position == 0) {
+      EXPECT_EQ(ReadWholeFile(HighScoreFileName), before);
+      EXPECT_EQ(GetPixel(3, 3), 12);  // nothing drawn
+      continue;
+    }
+    LoadHighScores();
+    for (int rank = 1; rank <= 10; ++rank) {
+      int old = rank < c.position ? rank : rank - 1;  // the rank the entry had before
+      if (rank == c.position) {
+        EXPECT_EQ(highScores[rank].name, "New     ");
+        EXPECT_EQ(highScores[rank].score, c.score);
+        EXPECT_EQ(highScores[rank].level, 7);  // the level the game ended at
+      } else {
+        EXPECT_EQ(highScores[rank].name, ("R" + std::to_string(old) + "      ").substr(0, 8));
+        EXPECT_EQ(highScores[rank].score, 1100 - 100 * old);
+      }
+    }
+  }
+}
+
+TEST_F(HighScoreScreensTest, ANameIsTypedWithTheLeftArrowAsTheOnlyDelete) {
+  const struct {
+    std::string keys;
+    const char* name;
+  } cases[] = {
+      {"\r", "        "},
+      {"AB\0KC\r"s, "AC      "},
+      {"ABCDEFGHIJ\r", "ABCDEFGH"},              // the ninth and tenth only click
+      {"ABCDEFGHIJ\0KZ\r"s, "ABCDEFGZ"},         // the left arrow still works
+      {"x\b\t\x1b\x01\x7f\xe9y\r", "xy      "},  // control keys and codes above 126
+      {"\0Ka\0M\0S\0;\0Gb\r"s, "ab      "},      // other extended keys do nothing
+      {" a B.c\r", " a B.c  "},                  // case, punctuation and blanks
+      {"AB\0K\0K\0KC\r"s, "C       "},
+      {"\0\r"s, "        "},  // an extended key with code 13 ends it too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.speaker.clear();
+    for (int rank = 1; rank <= 10; ++rank) highScores[rank] = {0, 1, "old"};
+    Type(host, c.keys);
+    EnterName(500, 3, 4);
+    EXPECT_EQ(highScores[4].name, c.name);
+    EXPECT_EQ(highScores[4].score, 500);
+    EXPECT_EQ(highScores[4].level, 3);
+    size_t keystrokes = 0;
+    for (char k : c.keys) keystrokes += k != 0;
+    EXPECT_EQ(Clicks(host).size(), keystrokes);  // every keystroke clicks once
+    EXPECT_TRUE(host.ScriptEmpty());
+    EXPECT_FALSE(KeyPressed());
+  }
+}
+
+TEST_F(HighScoreScreensTest, KeysTypedDuringTheTuneWaitForThePrompt) {
+  host.Key('Z', 0, 1000000);
+  host.Key(' ', 0, 2000000);
+  host.Key('\r', 0, 3000000);
+  EnterName(500, 3, 1);
+  EXPECT_EQ(highScores[1].name, "Z       ");
+  std::vector<int64_t> clicks = Clicks(host);
+  ASSERT_EQ(clicks.size(), 3u);
+  EXPECT_GT(clicks[0], 9000000);  // after the tune
+  EXPECT_EQ(clicks[1], clicks[0] + 5000);
+}
+
+TEST_F(HighScoreScreensTest, MakesRoomBelowThePosition) {
+  for (int position : {1, 10}) {
+    for (int rank = 1; rank <= 10; ++rank) highScores[rank] = {0, 1, std::to_string(rank)};
+    Type(host, "\r");
+    EnterName(500, 3, static_cast<int16_t>(position));
+    for (int rank = 1; rank <= 10; ++rank) {
+      std::string expected = rank < position    ? std::to_string(rank)
+                             : rank == position ? "        "
+                                                : std::to_string(rank - 1);
+      EXPECT_EQ(highScores[rank].name, expected) << position << " " << rank;
+    }
+  }
+}
+
+TEST_F(HighScoreScreensTest, RetypingAfterDeletingEverythingStartsAtTheSamePlace) {
+  Type(host, "I\r");
+  EnterName(500, 3, 2);
+  std::vector<uint8_t> fresh(&Video().pixels[0][0], &Video().pixels[0][0] + 640 * 480);
+
+  Type(host, "WM\0K\0KI\r"s);
+  EnterName(500, 3, 2);
+  std::vector<uint8_t> retyped(&Video().pixels[0][0], &Video().pixels[0][0] + 640 * 480);
+  EXPECT_TRUE(fresh == retyped);
+  SaveScreenPng(directory.outside() / "congratulations.png");
+}
+
+// The top-left corners of the pyramid's cards, by rank.
+struct Card {
+  int rank, x, y;
+  uint16_t ribbon;
+};
+const Card cards[] = {
+    {1, 260, 112, Blue},  {2, 200, 174, Red},    {3, 320, 174, Red},  {4, 140, 236, White},
+    {5, 260, 236, White}, {6, 380, 236, White},  {7, 80, 298, Green}, {8, 200, 298, Green},
+    {9, 320, 298, Green}, {10, 440, 298, Green},
+};
+
+TEST_F(HighScoreScreensTest, RibbonColoursFollowTheRank) {
+  for (const Card& card : cards) EXPECT_EQ(ribbonColour(card.rank), card.ribbon) << card.rank;
+}
+
+TEST_F(HighScoreScreensTest, ThePyramidShowsEachRankOnItsCard) {
+  WriteFile();
+  highScores = {};
+  Type(host, "3");
+  ShowHighScores();
+  SaveScreenPng(directory.outside() / "high_scores.png");
+  EXPECT_FALSE(KeyPressed());            // the key that ended the screen is used up
+  EXPECT_EQ(highScores[1].score, 1000);  // the table as read from the file
+
+  for (const Card& card : cards) {
+    SCOPED_TRACE(card.rank);
+    EXPECT_EQ(GetPixel(card.x + 12, card.y + 10), Yellow);       // the medal
+    EXPECT_EQ(GetPixel(card.x + 12, card.y + 40), card.ribbon);  // its ribbon
+    EXPECT_EQ(GetPixel(card.x + 60, card.y + 2), DarkGray);      // the card's depth
+  }
+  // The first rim fill ran out into the background and over the headings.
+  EXPECT_EQ(GetPixel(0, 0), LightGray);
+  EXPECT_EQ(GetPixel(639, 479), LightGray);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) ASSERT_NE(GetPixel(x, y), LightBlue) << x << "," << y;
+  }
+}
+
+TEST_F(HighScoreScreensTest, AnExtendedKeyLeavesItsSecondCodeForTheMenu) {
+  WriteFile();
+  host.ExtendedKey('M');
+  ShowHighScores();
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'M');
+}
+
+}  // namespace
