@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "graphics_test_support.h"
+#include "platform/bitmap_fonts.h"
 #include "platform/crt.h"
+#include "platform/format.h"
 #include "platform/graph.h"
 #include "platform/video.h"
 #include "scores/default_colours.h"
@@ -16,6 +18,10 @@
 using namespace std::string_literals;
 
 namespace {
+
+std::string Show(const HighScoreEntry& e) {
+  return "[" + e.name + "] " + std::to_string(e.level) + " " + FormatReal(e.score, 0, 0);
+}
 
 // Scripts `keys` to arrive as soon as asked; a NUL makes the character after
 // it the second code of an extended key.
@@ -181,27 +187,56 @@ TEST_F(HighScoreScreensTest, RibbonColoursFollowTheRank) {
   for (const Card& card : cards) EXPECT_EQ(ribbonColour(card.rank), card.ribbon) << card.rank;
 }
 
+// Whether `text` in the 8 x 8 font, centred on (cx, cy), stands there in
+// `ink`, with no other `ink` in its character cells.
+bool ShowsText(int cx, int cy, const std::string& text, uint16_t ink) {
+  int left = cx - 4 * static_cast<int>(text.size()), top = cy - 4;
+  for (size_t k = 0; k < text.size(); ++k) {
+    for (int row = 0; row < 8; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        bool set = Font8x8[static_cast<uint8_t>(text[k])][row] & (0x80 >> col);
+        int x = left + 8 * static_cast<int>(k) + col;
+        if ((GetPixel(x, top + row) == ink) != set) return false;
+      }
+    }
+  }
+  return true;
+}
+
 TEST_F(HighScoreScreensTest, ThePyramidShowsEachRankOnItsCard) {
-  WriteFile();
-  highScores = {};
+  // Nine lines: rank 10 comes out empty.
+  std::string file = "NAME1   9 999999\r\n";
+  for (int rank = 2; rank <= 9; ++rank) {
+    file += "NAME" + std::to_string(rank) + "   " + std::to_string(10 - rank) + " " +
+            FormatReal(1000 * (10 - rank), 6, 0) + "\r\n";
+  }
+  WriteWholeFile(HighScoreFileName, file);
   Type(host, "3");
   ShowHighScores();
   SaveScreenPng(directory.outside() / "high_scores.png");
-  EXPECT_FALSE(KeyPressed());            // the key that ended the screen is used up
-  EXPECT_EQ(highScores[1].score, 1000);  // the table as read from the file
+  EXPECT_FALSE(KeyPressed());  // the key that ended the screen is used up
 
   for (const Card& card : cards) {
     SCOPED_TRACE(card.rank);
+    const HighScoreEntry& entry = highScores[card.rank];
     EXPECT_EQ(GetPixel(card.x + 12, card.y + 10), Yellow);       // the medal
     EXPECT_EQ(GetPixel(card.x + 12, card.y + 40), card.ribbon);  // its ribbon
     EXPECT_EQ(GetPixel(card.x + 60, card.y + 2), DarkGray);      // the card's depth
+    EXPECT_TRUE(ShowsText(card.x + 12, card.y + 20, std::to_string(card.rank), Black));
+    EXPECT_TRUE(ShowsText(card.x + 60, card.y + 20, FormatReal(entry.score, 6, 0), Black));
+    EXPECT_TRUE(ShowsText(card.x + 60, card.y + 34, std::to_string(entry.level), Black));
+    EXPECT_TRUE(ShowsText(card.x + 65, card.y + 48, entry.name, Black));
   }
+  EXPECT_EQ(highScores[1].score, 999999);
+  EXPECT_EQ(Show(highScores[10]), "[] 0 0");
   // The first rim fill ran out into the background and over the headings.
   EXPECT_EQ(GetPixel(0, 0), LightGray);
   EXPECT_EQ(GetPixel(639, 479), LightGray);
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) ASSERT_NE(GetPixel(x, y), LightBlue) << x << "," << y;
   }
+  // What the screen leaves behind for the menu.
+  EXPECT_EQ(GetColor(), Blue);
 }
 
 TEST_F(HighScoreScreensTest, AnExtendedKeyLeavesItsSecondCodeForTheMenu) {

@@ -1,0 +1,47 @@
+// Opens the high-score screen many times on the test host and reports the
+// heap in use after the first showing and after all of them (the card image
+// must not pile up), and the real time one showing takes.
+//   bench/high_score_screen [showings]
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/datadir.h"
+#include "platform/graph.h"
+#include "platform/host/test/test_host.h"
+#include "scores/high_scores.h"
+#include "shell/graphics_startup.h"
+
+int main(int argc, char** argv) {
+  int showings = argc > 1 ? std::atoi(argv[1]) : 1000;
+  TestHost host;
+  ResetPlatform(host);
+  SetProgramDataDirectory(
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data")
+          .string());
+  int16_t driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  if (GraphResult() != grOk) {
+    std::fprintf(stderr, "no graphics: %d\n", GraphResult());
+    return 1;
+  }
+  GetPalette(defaultPalette);
+
+  host.Key(' ');
+  ShowHighScores();
+  size_t afterOne = mallinfo2().uordblks;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < showings; ++i) {
+    host.Key(' ');
+    ShowHighScores();
+  }
+  std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  size_t afterAll = mallinfo2().uordblks;
+  std::printf("heap in use after 1 showing: %zu bytes; after %d more: %zu bytes (%+lld)\n",
+              afterOne, showings, afterAll,
+              static_cast<long long>(afterAll) - static_cast<long long>(afterOne));
+  std::printf("one showing: %.3f ms of real time\n", took.count() / showings);
+}
