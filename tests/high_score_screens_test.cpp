@@ -239,6 +239,21 @@ TEST_F(HighScoreScreensTest, ThePyramidShowsEachRankOnItsCard) {
   EXPECT_EQ(GetColor(), Blue);
 }
 
+TEST_F(HighScoreScreensTest, AFirstEntryWithoutAFileCreatesItAndTheNextRunShowsIt) {
+  Type(host, "Ada\r ");
+  CheckHighScore(2000, 4);  // above the shipped table's tenth
+  EXPECT_EQ(ReadWholeFile(HighScoreFileName).size(), 180u);
+
+  TestHost nextRun;
+  StartTestGraphics(nextRun);
+  highScores = {};
+  nextRun.Key(' ');
+  ShowHighScores();
+  const Card& tenth = cards[9];
+  EXPECT_TRUE(ShowsText(tenth.x + 65, tenth.y + 48, "Ada     ", Black));
+  EXPECT_TRUE(ShowsText(tenth.x + 60, tenth.y + 20, "  2000", Black));
+}
+
 TEST_F(HighScoreScreensTest, AnExtendedKeyLeavesItsSecondCodeForTheMenu) {
   WriteFile();
   host.ExtendedKey('M');
