@@ -1,5 +1,5 @@
 // Opens the high-score screen many times on the test host and reports the
-// heap in use after the first showing and after all of them (the card image
+// heap in use after the first showing and after many more (the card image
 // must not pile up), and the real time one showing takes.
 //   bench/high_score_screen [showings]
 #include <malloc.h>
@@ -30,18 +30,22 @@ int main(int argc, char** argv) {
   }
   GetPalette(defaultPalette);
 
-  host.Key(' ');
-  ShowHighScores();
-  size_t afterOne = mallinfo2().uordblks;
+  auto show = [&host](int times) {
+    for (int i = 0; i < times; ++i) {
+      host.Key(' ');
+      ShowHighScores();
+    }
+    return mallinfo2().uordblks;
+  };
+  size_t afterOne = show(1);
+  size_t afterSome = show(showings);
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < showings; ++i) {
-    host.Key(' ');
-    ShowHighScores();
-  }
+  size_t afterTwice = show(showings);
   std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  size_t afterAll = mallinfo2().uordblks;
-  std::printf("heap in use after 1 showing: %zu bytes; after %d more: %zu bytes (%+lld)\n",
-              afterOne, showings, afterAll,
-              static_cast<long long>(afterAll) - static_cast<long long>(afterOne));
+  // The first showings settle the test host's own containers; from then on
+  // the heap in use must not move.
+  std::printf("heap in use after 1 showing: %zu bytes; after %d: %zu; after %d: %zu (%+lld)\n",
+              afterOne, 1 + showings, afterSome, 1 + 2 * showings, afterTwice,
+              static_cast<long long>(afterTwice) - static_cast<long long>(afterSome));
   std::printf("one showing: %.3f ms of real time\n", took.count() / showings);
 }
