@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "scores/high_scores.h"
 #include "scratch_directory.h"
 #include "shell/graphics_startup.h"
+#include "shell/palette.h"
 #include "shell/settings.h"
 
 using namespace std::string_literals;
@@ -160,6 +162,21 @@ TEST_F(HighScoreScreensTest, MakesRoomBelowThePosition) {
   }
 }
 
+TEST_F(HighScoreScreensTest, ThePanelsMedalHasTheRanksRibbonInTheDefaultColours) {
+  for (int16_t position : {1, 3, 6, 7}) {
+    SCOPED_TRACE(position);
+    SetGamePalette();
+    Type(host, "\r");
+    EnterName(500, 3, position);
+    EXPECT_EQ(0, std::memcmp(Video().palette, DefaultEgaPalette, 16));
+    EXPECT_EQ(GetPixel(85, 280), ribbonColour(position));
+    EXPECT_EQ(GetPixel(85, 125), Yellow);      // the medal's top
+    EXPECT_EQ(GetPixel(300, 380), LightGray);  // the face
+    EXPECT_EQ(GetPixel(180, 70), DarkGray);    // its depth
+    EXPECT_EQ(GetPixel(590, 380), Black);      // beyond the slanted end
+  }
+}
+
 TEST_F(HighScoreScreensTest, RetypingAfterDeletingEverythingStartsAtTheSamePlace) {
   Type(host, "I\r");
   EnterName(500, 3, 2);
@@ -211,8 +228,10 @@ TEST_F(HighScoreScreensTest, ThePyramidShowsEachRankOnItsCard) {
             FormatReal(1000 * (10 - rank), 6, 0) + "\r\n";
   }
   WriteWholeFile(HighScoreFileName, file);
+  SetGamePalette();
   Type(host, "3");
   ShowHighScores();
+  EXPECT_EQ(0, std::memcmp(Video().palette, DefaultEgaPalette, 16));
   SaveScreenPng(directory.outside() / "high_scores.png");
   EXPECT_FALSE(KeyPressed());  // the key that ended the screen is used up
 
