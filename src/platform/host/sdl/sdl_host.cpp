@@ -1,0 +1,398 @@
+#include "platform/host/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/crt.h"
+#include "platform/host/png_file.h"
+#include "platform/host/sdl/clock.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace {
+
+// Set by SIGINT and SIGTERM; the program ends at its next look at the desktop.
+volatile std::sig_atomic_t quitRequested = 0;
+
+void RequestQuit(int) { quitRequested = 1; }
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RequestQuit;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a blocked read of the terminal returns
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Waits on the desktop at most this long, so a signal is seen promptly.
+constexpr int64_t longestWait = 10000;
+// A wait that ended later than this (the program was held up) is not made up.
+constexpr int64_t longestLatenessMadeUp = 2000;
+
+}  // namespace
+
+SdlHost::SdlHost() {
+  // Sleeps end within microseconds of their deadline, not the default 50.
+  prctl(PR_SET_TIMERSLACK, 1000UL);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallSignalHandlers();
+  SDL_Init(0);
+  // The audio thread leaves the signals to this one.
+  sigset_t signals, old;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, &old);
+  speaker_.Open();
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+SdlHost::~SdlHost() {
+  speaker_.Close();
+  window_.Close();
+  SDL_Quit();
+}
+
+int64_t SdlHost::Now() { return NowMicros() - lateness_; }
+
+bool SdlHost::HaveDisplay() {
+  if (display_ != Display::Unknown) return display_ == Display::Present;
+  display_ = Display::Absent;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // With no display SDL falls back to drivers that show nothing and get no
+  // keys; they count only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  bool fallback =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                 std::strcmp(driver, "evdev") == 0);
+  if (!driver || (fallback && !(asked && std::strstr(asked, driver)))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                      SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+    SDL_EventState(type, SDL_IGNORE);
+  SDL_StartTextInput();
+  display_ = Display::Present;
+  return true;
+}
+
+bool SdlHost::DetectGraphics() { return HaveDisplay(); }
+
+bool SdlHost::OpenWindow() {
+  if (window_.IsOpen()) return true;
+  if (!HaveDisplay() || !window_.Open()) return false;
+  refreshPeriod_ = window_.RefreshPeriod();
+  return true;
+}
+
+void SdlHost::ModeChanged() {
+  if (!OpenWindow()) return;
+  nextCheck_ = 0;
+  Present();
+}
+
+void SdlHost::TextMode(int mode) {
+  if (!OpenWindow()) return;  // the terminal is the text screen
+  text_.Reset(mode & 2 ? 80 : 40);
+  nextCheck_ = 0;
+  Present();
+}
+
+void SdlHost::WriteTextLine(const std::string& line) {
+  if (!window_.IsOpen()) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return;
+  }
+  text_.Write(line);
+  text_.Write("\r\n");
+  Present();
+}
+
+std::optional<std::string> SdlHost::ReadTextLine() {
+  if (!window_.IsOpen()) return ReadTerminalLine();
+  // The console's line editing: typed characters echo, Backspace takes one
+  // back, Enter ends the line; cursor and function keys do nothing.
+  constexpr size_t longestLine = 127;
+  std::string line;
+  for (;;) {
+    char c = ReadKey();
+    if (c == 0) {
+      ReadKey();
+    } else if (c == '\r') {
+      text_.Write("\r\n");
+      Present();
+      return line;
+    } else if (c == '\b') {
+      if (!line.empty()) {
+        line.pop_back();
+        text_.Erase();
+      }
+    } else if (static_cast<uint8_t>(c) >= ' ' && c != 127 && line.size() < longestLine) {
+      line += c;
+      text_.Write(std::string(1, c));
+    }
+  }
+}
+
+std::optional<std::string> SdlHost::ReadTerminalLine() {
+  std::fflush(stdout);
+  std::string line;
+  for (;;) {
+    char c;
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n == 1) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    if (n < 0 && errno == EINTR) {
+      if (quitRequested) Exit(0);
+      continue;
+    }
+    // The end of the input: a last line without its line end still counts.
+    if (!line.empty()) return line;
+    return std::nullopt;
+  }
+}
+
+void SdlHost::WriteStdout(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void SdlHost::Exit(int code) {
+  std::fflush(stdout);
+  speaker_.Drain();  // the last sound made is heard
+  speaker_.Close();
+  window_.Close();
+  SDL_Quit();
+  std::exit(code);
+}
+
+void SdlHost::Speaker(int hz) { speaker_.Set(Now(), hz); }
+
+bool SdlHost::CursorShown(int64_t now) const {
+  return now % TextScreen::CursorBlinkMicros < TextScreen::CursorBlinkMicros / 2;
+}
+
+int64_t SdlHost::NextWake(int64_t now) const {
+  int64_t wake = typematic_.NextRepeat();
+  if (presentPending_) wake = std::min(wake, nextCheck_);
+  if (window_.IsOpen() && !Video().graphicsMode) {
+    const int64_t half = TextScreen::CursorBlinkMicros / 2;
+    wake = std::min(wake, (now / half + 1) * half);
+  }
+  return wake;
+}
+
+void SdlHost::Sleep(int64_t wake) {
+  const int64_t now = NowMicros();
+  wake = std::min(wake, now + longestWait);
+  if (wake <= now) return;
+  if (display_ == Display::Present && wake - now > 2000) {
+    // Events end the wait; the last millisecond or two is slept precisely.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>((wake - now) / 1000 - 1));
+  } else {
+    SleepUntil(wake);
+  }
+}
+
+void SdlHost::WaitUntil(int64_t deadline) {
+  for (;;) {
+    Pump();
+    Present();
+    const int64_t now = NowMicros();
+    if (now >= deadline) break;
+    Sleep(std::min(deadline, NextWake(now)));
+    // Back at once: what came meanwhile is handled at the next look.
+    if (NowMicros() >= deadline) break;
+  }
+  // The sleep ends a little late; the program's clock carries on from the
+  // deadline, so the next wait makes up for it and a sound started or
+  // stopped now gets the time the program meant.
+  lateness_ = std::clamp<int64_t>(NowMicros() - deadline, 0, longestLatenessMadeUp);
+}
+
+void SdlHost::PollKeyboard(bool busy) {
+  Pump();
+  Present();
+  if (!busy || KeystrokesWaiting() > 0) return;
+  // Spinning on an empty keyboard: wait a little for something to happen.
+  if (display_ == Display::Present) {
+    SDL_WaitEventTimeout(nullptr, 1);
+  } else {
+    SleepUntil(NowMicros() + 1000);
+  }
+  Pump();
+}
+
+void SdlHost::WaitForKeystroke() {
+  for (;;) {
+    Pump();
+    Present();
+    if (KeystrokesWaiting() > 0) return;
+    Sleep(NextWake(NowMicros()));
+  }
+}
+
+void SdlHost::Present() {
+  if (!window_.IsOpen()) return;
+  const int64_t now = NowMicros();
+  if (now < nextCheck_) {
+    presentPending_ = true;
+    return;
+  }
+  presentPending_ = false;
+  nextCheck_ = now + refreshPeriod_;
+  VideoMemory& video = Video();
+  if (video.graphicsMode) {
+    window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
+    return;
+  }
+  bool cursor = CursorShown(now);
+  if (text_.Version() != drawnTextVersion_ || cursor != drawnCursor_) {
+    text_.Draw(textPixels_, cursor);
+    drawnTextVersion_ = text_.Version();
+    drawnCursor_ = cursor;
+  }
+  window_.Show(&textPixels_[0][0], TextScreen::Height, DefaultEgaPalette);
+}
+
+void SdlHost::Pump() {
+  if (quitRequested) Exit(0);
+  if (display_ != Display::Present) return;
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+  if (int repeats = typematic_.TakeRepeats(NowMicros()); repeats > 0 && repeating_) {
+    for (int i = 0; i < repeats; ++i) PushKeystroke(repeating_->ascii, repeating_->scan);
+  }
+}
+
+void SdlHost::Handle(SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Exit(0);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Exit(0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          typematic_.ReleaseAll();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          window_.Invalidate();
+          nextCheck_ = 0;
+          presentPending_ = true;
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      KeyDown(event);
+      break;
+    case SDL_KEYUP:
+      typematic_.Release(event.key.keysym.scancode);
+      break;
+    case SDL_TEXTINPUT: {
+      // Text that came apart from its key (an input method's, a compose
+      // sequence's): it goes with the scan code of the key that awaited it.
+      std::u32string characters = DecodeUtf8(event.text.text);
+      if (characters.empty()) break;
+      uint8_t scan = awaitingText_ ? awaitingScan_ : 0;
+      uint8_t ascii = ToCodePage437(characters[0]);
+      if (ascii != 0) {
+        PushKeystroke(ascii, scan);
+        if (awaitingText_ && typematic_.NextRepeat() != Typematic::Never)
+          repeating_ = BiosKeystroke{ascii, scan};
+      }
+      awaitingText_ = false;
+      Deliver(characters.begin() + 1, characters.end());
+      break;
+    }
+  }
+}
+
+void SdlHost::KeyDown(SDL_Event& event) {
+  const SDL_Scancode key = event.key.keysym.scancode;
+  const uint16_t mods = event.key.keysym.mod;
+  // The text the layout made of this key comes as the very next event.
+  std::string text;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 &&
+      next.type == SDL_TEXTINPUT) {
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    text = next.text.text;
+  }
+  if (event.key.repeat) return;  // the keyboard makes its own repeats
+
+  // The window's own keys.
+  if (key == SDL_SCANCODE_PRINTSCREEN) {
+    SaveScreenshot();
+    return;
+  }
+  if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) {
+    window_.ToggleFullscreen();
+    return;
+  }
+
+  awaitingText_ = false;
+  std::optional<BiosKeystroke> keystroke = MapKey(key, mods, text);
+  typematic_.Press(key, NowMicros());
+  repeating_ = keystroke;
+  if (keystroke) {
+    PushKeystroke(keystroke->ascii, keystroke->scan);
+    std::u32string characters = DecodeUtf8(text);
+    if (characters.size() > 1) Deliver(characters.begin() + 1, characters.end());
+  } else if (text.empty() && CharacterFromText(key, mods)) {
+    awaitingText_ = true;
+    awaitingScan_ = PcScanCode(key);
+  }
+}
+
+void SdlHost::Deliver(std::u32string::const_iterator from, std::u32string::const_iterator to) {
+  for (; from != to; ++from)
+    if (uint8_t ascii = ToCodePage437(*from)) PushKeystroke(ascii, 0);
+}
+
+void SdlHost::SaveScreenshot() {
+  char name[32];
+  for (int n = 0; n < 10000; ++n) {
+    std::snprintf(name, sizeof name, "quentaro-%04d.png", n);
+    if (access(name, F_OK) != 0) break;
+  }
+  const VideoMemory& video = Video();
+  if (video.graphicsMode) {
+    WritePng(name, video);
+    return;
+  }
+  // The text screen as the window shows it: 400 rows stretched to 480.
+  auto picture = std::make_unique<VideoMemory>();
+  text_.Draw(textPixels_, false);
+  drawnTextVersion_ = ~uint64_t{0};
+  for (int y = 0; y < ScreenHeight; ++y)
+    std::memcpy(picture->pixels[y], textPixels_[y * TextScreen::Height / ScreenHeight],
+                ScreenWidth);
+  std::memcpy(picture->palette, DefaultEgaPalette, sizeof picture->palette);
+  WritePng(name, *picture);
+}

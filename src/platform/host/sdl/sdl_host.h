@@ -1,0 +1,79 @@
+// The desktop host: an SDL2 window for the screen, the PC keyboard made from
+// SDL's keys, the PC speaker on the sound device, and the terminal for the
+// text screen when there is no display at all.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/host/sdl/key_map.h"
+#include "platform/host/sdl/speaker_audio.h"
+#include "platform/host/sdl/text_screen.h"
+#include "platform/host/sdl/typematic.h"
+#include "platform/host/sdl/window.h"
+
+union SDL_Event;
+
+class SdlHost : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;
+
+  // The desktop's monotonic clock, less the lateness of the last wait.
+  int64_t Now() override;
+  void WaitUntil(int64_t deadline) override;
+  void PollKeyboard(bool busy) override;
+  void WaitForKeystroke() override;
+  bool DetectGraphics() override;
+  void ModeChanged() override;
+  void Speaker(int hz) override;
+  void TextMode(int mode) override;
+  void WriteTextLine(const std::string& line) override;
+  std::optional<std::string> ReadTextLine() override;
+  void WriteStdout(const std::string& text) override;
+  [[noreturn]] void Exit(int code) override;
+
+  // For the benchmarks.
+  SpeakerAudio& Audio() { return speaker_; }
+
+ private:
+  enum class Display { Unknown, Present, Absent };
+
+  bool HaveDisplay();
+  bool OpenWindow();
+  // Handles what happened on the desktop: keys, typematic repeats, the window.
+  void Pump();
+  void Handle(SDL_Event& event);
+  void KeyDown(SDL_Event& event);
+  void Deliver(std::u32string::const_iterator from, std::u32string::const_iterator to);
+  // Shows the picture, at most once per display refresh.
+  void Present();
+  // Sleeps until `wake` at the latest, waking early for desktop events.
+  void Sleep(int64_t wake);
+  // The next time something is due without an event: a repeat, a frame, a blink.
+  int64_t NextWake(int64_t now) const;
+  bool CursorShown(int64_t now) const;
+  void SaveScreenshot();
+  std::optional<std::string> ReadTerminalLine();
+
+  Display display_ = Display::Unknown;
+  Window window_;
+  SpeakerAudio speaker_;
+  TextScreen text_;
+  uint8_t textPixels_[TextScreen::Height][TextScreen::Width] = {};
+  uint64_t drawnTextVersion_ = ~uint64_t{0};
+  bool drawnCursor_ = false;
+
+  int64_t lateness_ = 0;  // how late the last wait ended: Now() runs that far behind
+
+  int64_t refreshPeriod_ = 1000000 / 60;
+  int64_t nextCheck_ = 0;  // the earliest time for the next look at the picture
+  bool presentPending_ = false;
+
+  Typematic typematic_;
+  std::optional<BiosKeystroke> repeating_;  // what the typematic key repeats
+  bool awaitingText_ = false;               // a key went down whose character is on its way
+  uint8_t awaitingScan_ = 0;
+};

@@ -1,0 +1,158 @@
+#include "platform/host/sdl/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/video.h"
+
+namespace {
+
+// The frame that the picture fills in a window of w x h: a whole multiple of
+// 640 x 480 when one fits, else the largest 4:3 frame.
+SDL_Rect Frame(int w, int h) {
+  int scale = std::min(w / 640, h / 480);
+  if (scale >= 1) return {(w - 640 * scale) / 2, (h - 480 * scale) / 2, 640 * scale, 480 * scale};
+  int fw = std::min(w, h * 4 / 3), fh = fw * 3 / 4;
+  return {(w - fw) / 2, (h - fh) / 2, std::max(fw, 1), std::max(fh, 1)};
+}
+
+}  // namespace
+
+Window::~Window() { Close(); }
+
+bool Window::Open() {
+  if (window_) return true;
+  SDL_Rect desktop{0, 0, Width, Height};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  // Leave room for the window's title bar and frame.
+  int scale = std::max(1, std::min(desktop.w / Width, (desktop.h - 48) / Height));
+  window_ = SDL_CreateWindow("QUENTARO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             Width * scale, Height * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_) return false;
+  SDL_SetWindowMinimumSize(window_, Width / 4, Height / 4);
+  valid_ = false;
+  return true;
+}
+
+int64_t Window::RefreshPeriod() const {
+  SDL_DisplayMode mode;
+  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    return 1000000 / mode.refresh_rate;
+  return 1000000 / 60;
+}
+
+void Window::ToggleFullscreen() {
+  if (!window_) return;
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  valid_ = false;
+}
+
+bool Window::Differs(const uint8_t* pixels, int rows, const int8_t* palette) const {
+  return !valid_ || rows != shownRows_ || std::memcmp(palette, shownPalette_, 16) != 0 ||
+         std::memcmp(pixels, shown_, size_t{Width} * rows) != 0;
+}
+
+bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
+  if (!window_) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return false;
+  if (surface != lastSurface_ || surface->w != lastSurfaceW_ || surface->h != lastSurfaceH_) {
+    lastSurface_ = surface;
+    lastSurfaceW_ = surface->w;
+    lastSurfaceH_ = surface->h;
+    valid_ = false;
+    if (picture_) SDL_FreeSurface(picture_);
+    // The picture in the window's own format, unless that is not 32-bit.
+    Uint32 format = surface->format->BytesPerPixel == 4 ? surface->format->format
+                                                        : Uint32{SDL_PIXELFORMAT_RGB888};
+    picture_ = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, format);
+    if (!picture_) return false;
+  }
+  // The text screen's rows do not scale by a whole factor: it is always drawn whole.
+  const bool whole = !valid_ || rows != Height || rows != shownRows_ ||
+                     std::memcmp(palette, shownPalette_, 16) != 0;
+
+  // The bands of rows that changed, each with the columns that changed in it.
+  std::vector<SDL_Rect> bands;
+  if (whole) {
+    if (valid_ && !Differs(pixels, rows, palette)) return false;
+    bands.push_back({0, 0, Width, rows});
+  } else {
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t* row = pixels + y * Width;
+      if (std::memcmp(row, shown_[y], Width) == 0) continue;
+      int left = 0, right = Width - 1;
+      while (row[left] == shown_[y][left]) ++left;
+      while (row[right] == shown_[y][right]) --right;
+      // Rows close to the last band join it.
+      if (!bands.empty() && y - (bands.back().y + bands.back().h) < 8) {
+        SDL_Rect& band = bands.back();
+        int x0 = std::min(band.x, left), x1 = std::max(band.x + band.w - 1, right);
+        band = {x0, band.y, x1 - x0 + 1, y - band.y + 1};
+      } else {
+        bands.push_back({left, y, right - left + 1, 1});
+      }
+    }
+    if (bands.empty()) return false;
+  }
+
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) {
+    uint32_t rgb = EgaToRgb(palette[i]);
+    colours[i] = SDL_MapRGB(picture_->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  }
+  SDL_LockSurface(picture_);
+  for (const SDL_Rect& band : bands) {
+    for (int y = band.y; y < band.y + band.h; ++y) {
+      const uint8_t* in = pixels + y * Width + band.x;
+      uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture_->pixels) +
+                                                  y * picture_->pitch) +
+                      band.x;
+      for (int x = 0; x < band.w; ++x) out[x] = colours[in[x] & 15];
+    }
+  }
+  SDL_UnlockSurface(picture_);
+
+  const SDL_Rect frame = Frame(surface->w, surface->h);
+  std::vector<SDL_Rect> updated;
+  if (whole) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Rect source{0, 0, Width, rows}, target = frame;
+    SDL_BlitScaled(picture_, &source, surface, &target);
+    updated.push_back({0, 0, surface->w, surface->h});
+  } else {
+    // A whole scale maps every source pixel onto its own square of pixels;
+    // below 640 x 480 the picture is drawn whole.
+    const int scale = frame.w / Width;
+    if (scale * Width != frame.w) bands.assign(1, {0, 0, Width, Height});
+    for (SDL_Rect band : bands) {
+      SDL_Rect target{frame.x + band.x * scale, frame.y + band.y * scale, band.w * scale,
+                      band.h * scale};
+      if (scale * Width != frame.w) target = frame;
+      SDL_BlitScaled(picture_, &band, surface, &target);
+      updated.push_back(target);
+    }
+  }
+  SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
+
+  for (const SDL_Rect& band : bands)
+    for (int y = band.y; y < band.y + band.h; ++y)
+      std::memcpy(&shown_[y][band.x], pixels + y * Width + band.x, band.w);
+  shownRows_ = rows;
+  std::memcpy(shownPalette_, palette, 16);
+  valid_ = true;
+  return true;
+}
+
+void Window::Close() {
+  if (picture_) SDL_FreeSurface(picture_);
+  if (window_) SDL_DestroyWindow(window_);
+  picture_ = nullptr;
+  window_ = nullptr;
+  lastSurface_ = nullptr;
+  valid_ = false;
+}

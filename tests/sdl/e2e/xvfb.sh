@@ -1,0 +1,45 @@
+# Sourced by the end-to-end tests: starts a virtual X server of its own on a
+# free display, with SDL set up for it, and stops it when the test ends.
+set -euo pipefail
+
+work=$(mktemp -d)
+cleanup() {
+  local pid
+  for pid in ${probe_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb() {  # [WIDTHxHEIGHT]
+  local size=${1:-1600x1200}
+  Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  unset SDL_VIDEODRIVER
+}
+
+# Waits until FILE has a line matching PATTERN.
+wait_for_line() {  # FILE PATTERN [SECONDS]
+  local seconds=${3:-20}
+  for _ in $(seq $((seconds * 10))); do
+    grep -q -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for '$2' in $1:"
+  cat "$1" || true
+  return 1
+}
+
+# The window of the probe, focused for the keyboard (there is no window
+# manager, so windowactivate would not work).
+focus_window() {
+  window=$(xdotool search --sync --name '^QUENTARO$' | head -n1)
+  xdotool windowfocus --sync "$window"
+}

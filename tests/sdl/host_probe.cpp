@@ -1,0 +1,68 @@
+// Drives the desktop host through the platform's calls, for the end-to-end
+// tests:
+//   host_probe keys   shows a test picture and prints the code of every
+//                     character ReadKey gives, one a line, until ended
+//   host_probe click  plays the menu's key click, then ends
+//   host_probe text   asks for a line on the text screen and prints it
+// It prints "ready" once the window shows its picture.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/crt.h"
+#include "platform/host/sdl/sdl_host.h"
+#include "platform/video.h"
+#include "sound/tone.h"
+
+namespace {
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// Sixteen bars of the sixteen colours over a diagonal grid.
+void DrawTestPicture() {
+  VideoMemory& video = Video();
+  std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x)
+      video.pixels[y][x] = (x + y) % 32 == 0 ? 15 : static_cast<uint8_t>(x / 40);
+  video.graphicsMode = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string what = argc > 1 ? argv[1] : "keys";
+  SdlHost host;
+  SetHost(&host);
+  if (what == "text") {
+    if (host.DetectGraphics()) TextMode(CO40);
+    WriteLn("CANNOT FIND BGI DRIVER.  PLEASE ENTER THE FULL PATH TO");
+    WriteLn("THE DRIVER USING THE STANDARD DOS FORMAT.");
+    std::fprintf(stderr, "ready\n");
+    std::string line = ReadLn();
+    std::fprintf(stderr, "line: [%s]\n", line.c_str());
+    Delay(500);  // long enough to be seen
+    host.Exit(0);
+  }
+  if (!host.DetectGraphics()) {
+    Say("no display");
+    return 1;
+  }
+  DrawTestPicture();
+  host.ModeChanged();
+  Delay(100);
+  Say("ready");
+  if (what == "click") {
+    PlayTone(5, 5, 4, 0);
+    Delay(200);
+    host.Exit(0);
+  }
+  for (;;) {
+    while (!KeyPressed()) {
+    }
+    Say(std::to_string(static_cast<uint8_t>(ReadKey())));
+  }
+}

@@ -1,0 +1,38 @@
+#include "platform/host/sdl/typematic.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int keyA = 4, keyB = 5;
+
+TEST(TypematicTest, FirstRepeatAfterHalfASecondThenTenPointNineASecond) {
+  Typematic typematic;
+  typematic.Press(keyA, 1000000);
+  EXPECT_EQ(typematic.TakeRepeats(1499999), 0);
+  EXPECT_EQ(typematic.TakeRepeats(1500000), 1);
+  // Held for two seconds in all: 1 + 1.5 s x 10.9, taken in small steps or at once.
+  int taken = 0;
+  for (int64_t t = 1500000; t <= 3000000; t += 997) taken += typematic.TakeRepeats(t);
+  taken += typematic.TakeRepeats(3000000);
+  EXPECT_EQ(1 + taken, 17);
+
+  Typematic atOnce;
+  atOnce.Press(keyA, 1000000);
+  EXPECT_EQ(atOnce.TakeRepeats(3000000), 17);
+  EXPECT_EQ(atOnce.NextRepeat(), 1000000 + 500000 + 17 * 10000000 / 109);
+}
+
+TEST(TypematicTest, OnlyTheKeyPressedLastRepeatsUntilReleased) {
+  Typematic typematic;
+  typematic.Press(keyA, 0);
+  typematic.Press(keyB, 300000);  // takes over, with a delay of its own
+  EXPECT_EQ(typematic.TakeRepeats(799999), 0);
+  typematic.Release(keyA);  // the key that no longer repeats
+  EXPECT_EQ(typematic.TakeRepeats(800000), 1);
+  typematic.Release(keyB);
+  EXPECT_EQ(typematic.TakeRepeats(5000000), 0);
+  EXPECT_EQ(typematic.NextRepeat(), Typematic::Never);
+}
+
+}  // namespace
