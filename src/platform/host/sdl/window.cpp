@@ -19,6 +19,25 @@ SDL_Rect Frame(int w, int h) {
   return {(w - fw) / 2, (h - fh) / 2, std::max(fw, 1), std::max(fh, 1)};
 }
 
+// The program's icon, as the installed one draws it: the Deflector, the ball
+// and four rows of blocks.
+void SetIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  auto fill = [icon](int x, int y, int w, int h, uint32_t colour) {
+    SDL_Rect r{x, y, w, h};
+    SDL_FillRect(icon, &r, colour);
+  };
+  fill(0, 0, 32, 32, 0xFF000000);
+  fill(11, 4, 10, 2, 0xFFFFFFFF);
+  fill(18, 12, 3, 3, 0xFFFFFFFF);
+  const uint32_t rows[] = {0xFFAA0000, 0xFFAA5500, 0xFF00AA00, 0xFF0000AA};
+  for (int r = 0; r < 4; ++r)
+    for (int b = 0; b < 4; ++b) fill(2 + b * 7, 19 + r * 3, 6, 2, rows[r]);
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 Window::~Window() { Close(); }
@@ -33,6 +52,7 @@ bool Window::Open() {
                              Width * scale, Height * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, Width / 4, Height / 4);
+  SetIcon(window_);
   valid_ = false;
   return true;
 }

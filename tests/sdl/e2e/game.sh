@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The game as a player starts it: its window opens on the title screen,
+# Print Screen takes the picture the window shows, and "5" clicks (4 ms of
+# 1315 Hz, on SDL's disk driver in place of a sound card) and ends the
+# program with exit code 0.
+game=$(realpath "$1")
+measure=$(realpath "$2")
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 1600x1200
+
+cd "$work"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$game" >"$work/out" 2>"$work/err" &
+probe_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^QUENTARO$' | head -n1)
+[ -n "$window" ] || { echo "no window"; cat "$work/err"; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 1  # the title screen draws itself
+
+xdotool key Print
+for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
+[ -s quentaro-0000.png ] || { echo "no quentaro-0000.png"; exit 1; }
+timeout 20 xwd -silent -id "$window" >window.xwd
+/usr/bin/convert window.xwd window.png
+/usr/bin/convert quentaro-0000.png -sample 200% doubled.png
+differing=$(/usr/bin/compare -metric AE window.png doubled.png null: 2>&1 || true)
+[ "$differing" = 0 ] || { echo "the window differs from the PNG in $differing pixels"; exit 1; }
+colours=$(/usr/bin/identify -format '%k' quentaro-0000.png)
+[ "$colours" -gt 4 ] || { echo "the title screen has only $colours colours"; exit 1; }
+
+xdotool key 5
+status=0
+timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "the game did not end"; exit 1; }
+wait "$probe_pid" || status=$?
+probe_pid=
+[ "$status" -eq 0 ] || { echo "exit code $status"; cat "$work/out" "$work/err"; exit 1; }
+
+read -r length frequency edges < <("$measure" "$work/speaker.raw")
+echo "click: $length ms at $frequency Hz, $edges edges"
+awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.97 && l < 4.03 && f > 1310 && f < 1320) }' ||
+  { echo "expected 4 ms at 1315 Hz"; exit 1; }
+echo "game ok"
