@@ -11,7 +11,8 @@
 # report anything; the crashing input is left in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${FUZZ_BUILD_DIR:-build-fuzz}
+# Absolute paths: a target may change its current directory.
+build=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
 options=("$@")
 [ ${#options[@]} -gt 0 ] || options=(-max_total_time=60)
 targets=${FUZZ_TARGETS:-$(ls fuzz/corpus)}
@@ -31,11 +32,14 @@ fi
 declare -A pids
 for target in $targets; do
   work=$(mktemp -d)
+  seeds=("$PWD/fuzz/corpus/$target")
+  # The fonts the build makes are seeds too.
+  [ "$target" != stroked_font ] || seeds+=("$build/data")
   (
     QUENTARO_FUZZ_SLOWEST="$build/artifacts/$target-slowest" \
       "$build/fuzz/${target}_fuzz" "${options[@]}" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "$work" "fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1
+      "$work" "${seeds[@]}" >"$build/logs/$target.log" 2>&1
     status=$?
     rm -rf "$work"
     exit $status
