@@ -1,0 +1,190 @@
+#include "platform/host/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/dom_pk_codes.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/crt.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace {
+
+// A timer wakes the page up to a few milliseconds late; the last stretch of
+// a wait is spun so a 13 ms tick lasts 13 ms.
+constexpr int64_t SpinMargin = 4000;  // microseconds
+// The longest the program runs without letting the page handle its events.
+constexpr int64_t YieldInterval = 10000;
+constexpr int CursorBlink = 266;  // milliseconds on, as long off
+
+// A zero-delay task: timers are clamped to 4 ms once nested, messages not.
+EM_ASYNC_JS(void, WebYield, (), { await new Promise(resolve => quentaroYield(resolve)); });
+
+EM_JS(void, WebSpeaker, (int hz, double atMs), { quentaroSpeaker.set(hz, atMs); });
+
+EM_JS(void, WebEnded, (int code, const char* report), {
+  quentaroEnded(code, UTF8ToString(report));
+});
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
+  auto* host = static_cast<WebHost*>(data);
+  int pcKey = emscripten_compute_dom_pk_code(event->code);
+  if (type == EMSCRIPTEN_EVENT_KEYUP) return host->KeyUp(pcKey);
+  return host->KeyDown(pcKey, event->key, event->shiftKey, event->ctrlKey,
+                       event->altKey || event->metaKey, event->repeat);
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
+  static_cast<WebHost*>(data)->ReleaseKeys();  // its key-up goes elsewhere
+  return false;
+}
+
+}  // namespace
+
+WebHost::WebHost() {
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_keydown_callback(window, this, true, OnKey);
+  emscripten_set_keyup_callback(window, this, true, OnKey);
+  emscripten_set_blur_callback(window, this, true, OnBlur);
+  text_.Reset(3);
+}
+
+int64_t WebHost::Now() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
+
+void WebHost::Sleep(int ms) {
+  emscripten_sleep(ms);
+  lastYield_ = Now();
+}
+
+void WebHost::Yield() {
+  WebYield();
+  lastYield_ = Now();
+}
+
+void WebHost::YieldIfDue() {
+  if (Now() - lastYield_ >= YieldInterval) Yield();
+}
+
+void WebHost::WaitUntil(int64_t deadline) {
+  for (;;) {
+    int64_t remaining = deadline - Now();
+    if (remaining <= 0) break;
+    if (int ms = static_cast<int>((remaining - SpinMargin) / 1000); ms > 0) {
+      Sleep(ms);
+    } else {
+      YieldIfDue();
+    }
+  }
+  DeliverRepeats();
+}
+
+void WebHost::DeliverRepeats() {
+  while (std::optional<Keystroke> stroke = typematic_.NextRepeat(Now())) {
+    PushKeystroke(stroke->ascii, stroke->scan);
+  }
+}
+
+void WebHost::PollKeyboard(bool busy) {
+  DeliverRepeats();
+  if (busy && KeystrokesWaiting() == 0) {
+    Sleep(1);  // a screen waiting for a key costs almost nothing
+    DeliverRepeats();
+  } else {
+    YieldIfDue();
+  }
+}
+
+void WebHost::WaitForKeystroke() {
+  DeliverRepeats();
+  while (KeystrokesWaiting() == 0) {
+    Sleep(5);
+    DeliverRepeats();
+  }
+}
+
+bool WebHost::KeyDown(int pcKey, const char* key, bool shift, bool ctrl, bool alt, bool repeat) {
+  // One printable character as the layout makes it, or none for a named key.
+  char character = std::strlen(key) == 1 ? key[0] : 0;
+  std::optional<Keystroke> stroke =
+      BiosKeystroke(static_cast<uint8_t>(pcKey & 0xFF), character, shift, ctrl, alt);
+  if (repeat) return stroke.has_value();  // the keyboard repeats, not the browser
+  typematic_.Press(pcKey, stroke, Now());
+  if (!stroke) return false;
+  PushKeystroke(stroke->ascii, stroke->scan);
+  return true;
+}
+
+bool WebHost::KeyUp(int pcKey) {
+  typematic_.Release(pcKey);
+  return false;
+}
+
+void WebHost::Speaker(int hz) { WebSpeaker(hz, emscripten_get_now()); }
+
+void WebHost::TextMode(int mode) { text_.Reset(mode); }
+
+void WebHost::WriteTextLine(const std::string& line) { text_.Write(line + "\n"); }
+
+std::optional<std::string> WebHost::ReadTextLine() {
+  // The console's line editing: characters echo, Backspace takes one back,
+  // Enter ends the line; extended keys are ignored.
+  std::string line;
+  for (;;) {
+    char c = ReadKey();
+    if (c == 0) {
+      ReadKey();
+    } else if (c == '\r') {
+      text_.Write("\n");
+      return line;
+    } else if (c == '\b') {
+      if (!line.empty()) {
+        line.pop_back();
+        text_.Backspace();
+      }
+    } else if (static_cast<unsigned char>(c) >= 32 && line.size() < 127) {
+      line += c;
+      text_.Write(std::string(1, c));
+    }
+  }
+}
+
+void WebHost::WriteStdout(const std::string& text) {
+  stdout_ += text;
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void WebHost::Exit(int code) {
+  WebEnded(code, stdout_.c_str());
+  emscripten_force_exit(code);
+}
+
+const uint32_t* WebHost::Frame() {
+  const VideoMemory& video = Video();
+  auto rgba = [](uint32_t rgb) {  // canvas pixels are R, G, B, A in memory
+    return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  };
+  if (video.graphicsMode) {
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = rgba(EgaToRgb(video.palette[i]));
+    for (int y = 0; y < ScreenHeight; ++y) {
+      for (int x = 0; x < ScreenWidth; ++x) frame_[y][x] = colours[video.pixels[y][x] & 15];
+    }
+  } else {
+    std::memset(frame_, 0, sizeof frame_);
+    bool cursorShown = static_cast<int64_t>(emscripten_get_now()) / CursorBlink % 2 == 0;
+    text_.Render(textPixels_, cursorShown);
+    const uint32_t colours[2] = {rgba(EgaToRgb(DefaultEgaPalette[0])),
+                                 rgba(EgaToRgb(DefaultEgaPalette[7]))};
+    const int top = (ScreenHeight - TextScreen::Height) / 2;
+    for (int y = 0; y < TextScreen::Height; ++y) {
+      for (int x = 0; x < TextScreen::Width; ++x) {
+        frame_[top + y][x] = colours[textPixels_[y][x] ? 1 : 0];
+      }
+    }
+  }
+  return &frame_[0][0];
+}

@@ -1,0 +1,119 @@
+// The page's side of the browser host: stored files, the picture, the
+// speaker and the end of the program. Runs inside the program's script.
+
+// A task that runs as soon as the page has handled what is waiting.
+var quentaroYield = (function () {
+  const channel = new MessageChannel();
+  const waiting = [];
+  channel.port1.onmessage = () => waiting.shift()();
+  return (resolve) => {
+    waiting.push(resolve);
+    channel.port2.postMessage(0);
+  };
+})();
+
+// The PC speaker: a square wave that the program switches at exact times.
+// Each change is placed on the audio clock a fixed latency after the moment
+// the program made it, so a 4 ms click lasts 4 ms and tunes keep their rhythm.
+var quentaroSpeaker = {
+  latency: 0.03,  // seconds
+  volume: 0.12,
+  context: null,
+  oscillator: null,
+  gain: null,
+  offset: 0,  // audio time minus page time, in seconds
+
+  // Browsers let a page sound only after the player has done something.
+  start() {
+    if (this.context) {
+      if (this.context.state === 'suspended') this.context.resume();
+      return;
+    }
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    this.context = new AudioContext();
+    this.oscillator = this.context.createOscillator();
+    this.oscillator.type = 'square';
+    this.gain = this.context.createGain();
+    this.gain.gain.value = 0;
+    this.oscillator.connect(this.gain).connect(this.context.destination);
+    this.oscillator.start();
+    this.anchor(performance.now() / 1000);
+  },
+
+  anchor(pageTime) {
+    this.offset = this.context.currentTime + this.latency - pageTime;
+  },
+
+  set(hz, atMs) {
+    if (!this.context || this.context.state !== 'running') return;  // silent, same timing
+    const pageTime = atMs / 1000;
+    let at = pageTime + this.offset;
+    const now = this.context.currentTime;
+    // The two clocks drift apart, and a hidden page falls behind: start again.
+    if (at < now || at > now + 4 * this.latency) {
+      this.anchor(pageTime);
+      at = pageTime + this.offset;
+    }
+    if (hz > 0) this.oscillator.frequency.setValueAtTime(hz, at);
+    this.gain.gain.setValueAtTime(hz > 0 ? this.volume : 0, at);
+  },
+};
+
+var quentaroRunning = true;
+
+// Shows the frame the program has drawn, once per display frame.
+function quentaroPresent() {
+  if (!quentaroRunning) return;
+  const canvas = Module['canvas'];
+  if (!quentaroPresent.image) {
+    quentaroPresent.context = canvas.getContext('2d', { alpha: false });
+    quentaroPresent.image = quentaroPresent.context.createImageData(640, 480);
+  }
+  const frame = Module['_WebFrame']();
+  if (frame) {
+    quentaroPresent.image.data.set(HEAPU8.subarray(frame, frame + 640 * 480 * 4));
+    quentaroPresent.context.putImageData(quentaroPresent.image, 0, 0);
+    if (!quentaroPresent.shown) {
+      quentaroPresent.shown = true;
+      Module['firstFrameAt'] = performance.now();
+    }
+  }
+  requestAnimationFrame(quentaroPresent);
+}
+
+// Writes the stored files back to the browser's database.
+function quentaroStore(done) {
+  if (quentaroStore.busy) return;
+  quentaroStore.busy = true;
+  FS.syncfs(false, (error) => {
+    quentaroStore.busy = false;
+    if (error) console.warn('QUENTARO could not store its files:', error);
+    if (done) done();
+  });
+}
+
+function quentaroEnded(code, report) {
+  quentaroRunning = false;
+  quentaroStore();
+  if (Module['onEnded']) Module['onEnded'](code, report);
+}
+
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(() => {
+  // The high scores live in the current directory, kept in the browser.
+  FS.mkdir('/quentaro');
+  FS.mount(IDBFS, {}, '/quentaro');
+  addRunDependency('quentaro-files');
+  FS.syncfs(true, (error) => {
+    if (error) console.warn('QUENTARO could not load its files:', error);
+    removeRunDependency('quentaro-files');
+  });
+  setInterval(() => quentaroRunning && quentaroStore(), 1000);
+  addEventListener('pagehide', () => quentaroStore());
+  for (const type of ['keydown', 'pointerdown']) {
+    addEventListener(type, () => quentaroSpeaker.start(), true);
+  }
+});
+
+Module['onRuntimeInitialized'] = () => requestAnimationFrame(quentaroPresent);
