@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything on a Debian 12 machine, builds, and then either starts
-# the game (./build.sh run) or runs every test (./build.sh test).
+# the game (./build.sh run), runs every test (./build.sh test) or serves the
+# browser build on http://localhost:8000/ (./build.sh web).
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-run}
@@ -9,6 +10,12 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googlete
   hershey-fonts-data console-setup-linux)
 if [ "$what" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev)
+fi
+if [ "$what" = test ] || [ "$what" = web ]; then
+  # The browser build; the test plays it in headless Chromium.
+  packages+=(emscripten nodejs)
+  [ "$what" = web ] || packages+=(chromium)
+  command -v npm >/dev/null || packages+=(npm)  # some nodejs packages bring their own
 fi
 missing=()
 for package in "${packages[@]}"; do
@@ -26,6 +33,13 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 
+# The page, in build-web/page. Emscripten's optimiser needs Debian's acorn.
+web_build() {
+  export NODE_PATH=/usr/share/nodejs
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUENTARO_DESKTOP=OFF >/dev/null
+  cmake --build build-web -j "$jobs"
+}
+
 case "$what" in
   run)
     # The high scores live in the directory the game runs in.
@@ -34,9 +48,16 @@ case "$what" in
     ;;
   test)
     ctest --test-dir build --output-on-failure -j "$jobs"
+    web_build
+    npm ci --no-audit --no-fund --silent
+    ctest --test-dir build-web --output-on-failure
+    ;;
+  web)
+    web_build
+    exec node tools/serve_web.mjs build-web/page 8000
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|web" >&2
     exit 2
     ;;
 esac

@@ -9,9 +9,8 @@ struct ExtendedKey {
 // The grey keys and the keypad without NumLock: character 0 and the scan
 // code, or the scan code the BIOS gives them with Ctrl.
 constexpr ExtendedKey ExtendedKeys[] = {
-    {ScanHome, 0x77}, {ScanUp, 0},       {ScanPageUp, 0x84},   {ScanLeft, 0x73},
-    {ScanRight, 0x74}, {ScanEnd, 0x75},  {ScanDown, 0},        {ScanPageDown, 0x76},
-    {ScanInsert, 0},   {ScanDelete, 0},
+    {ScanHome, 0x77}, {ScanUp, 0},   {ScanPageUp, 0x84},   {ScanLeft, 0x73}, {ScanRight, 0x74},
+    {ScanEnd, 0x75},  {ScanDown, 0}, {ScanPageDown, 0x76}, {ScanInsert, 0},  {ScanDelete, 0},
 };
 
 }  // namespace

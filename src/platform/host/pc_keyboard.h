@@ -41,7 +41,7 @@ std::optional<Keystroke> BiosKeystroke(uint8_t scan, char character, bool shift,
 // repeats; pressing any other key, even Shift, ends the repeat.
 class Typematic {
  public:
-  static constexpr int64_t FirstRepeat = 500'000;       // microseconds
+  static constexpr int64_t FirstRepeat = 500'000;                // microseconds
   static constexpr int64_t RepeatPeriod = 1'000'000 * 10 / 109;  // 10.9 a second
 
   // `key` (any number that names the physical key) went down at `now`;

@@ -21,13 +21,12 @@ constexpr int64_t YieldInterval = 10000;
 constexpr int CursorBlink = 266;  // milliseconds on, as long off
 
 // A zero-delay task: timers are clamped to 4 ms once nested, messages not.
-EM_ASYNC_JS(void, WebYield, (), { await new Promise(resolve => quentaroYield(resolve)); });
+EM_ASYNC_JS(void, WebYield, (), { await new Promise(resolve = > quentaroYield(resolve)); });
 
 EM_JS(void, WebSpeaker, (int hz, double atMs), { quentaroSpeaker.set(hz, atMs); });
 
-EM_JS(void, WebEnded, (int code, const char* report), {
-  quentaroEnded(code, UTF8ToString(report));
-});
+EM_JS(void, WebEnded, (int code, const char* report),
+      { quentaroEnded(code, UTF8ToString(report)); });
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
   auto* host = static_cast<WebHost*>(data);

@@ -1,0 +1,34 @@
+# The browser build (configured with emcmake): the core and the browser host
+# compiled to WebAssembly, and the page around them, in ${CMAKE_BINARY_DIR}/page.
+# The converters that make the fonts cannot run under Emscripten, so the
+# generated sources and the driver directory come from a desktop build of the
+# same tree.
+set(QUENTARO_NATIVE_BUILD_DIR "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+  "A desktop build whose generated sources and driver directory the page uses")
+file(GLOB NATIVE_GENERATED_SOURCES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/generated/*.cpp)
+if(NOT NATIVE_GENERATED_SOURCES OR NOT EXISTS ${QUENTARO_NATIVE_BUILD_DIR}/data/VGA.DRV)
+  message(FATAL_ERROR "The browser build needs a built desktop tree in ${QUENTARO_NATIVE_BUILD_DIR}")
+endif()
+target_sources(quentaro_core PRIVATE ${NATIVE_GENERATED_SOURCES})
+target_include_directories(quentaro_core PUBLIC ${QUENTARO_NATIVE_BUILD_DIR}/generated)
+add_custom_target(quentaro_data)
+
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/host/web)
+set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+file(GLOB DRIVER_FILES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/data/*)
+add_executable(quentaro_web ${WEB_HOST_SOURCES})
+target_link_libraries(quentaro_web PRIVATE quentaro_core)
+set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} LINK_DEPENDS "${WEB_DIR}/web_pre.js;${DRIVER_FILES}")
+target_link_options(quentaro_web PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
+  -sEXPORTED_FUNCTIONS=_main,_WebFrame -lidbfs.js --pre-js ${WEB_DIR}/web_pre.js
+  --preload-file ${QUENTARO_NATIVE_BUILD_DIR}/data@/data)
+configure_file(${WEB_DIR}/index.html ${PAGE_DIR}/index.html COPYONLY)
+
+include(CTest)
+if(BUILD_TESTING)
+  add_test(NAME web_e2e COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/e2e.mjs ${PAGE_DIR})
+  set_tests_properties(web_e2e PROPERTIES LABELS e2e TIMEOUT 300)
+endif()
