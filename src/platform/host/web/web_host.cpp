@@ -21,7 +21,7 @@ constexpr int64_t YieldInterval = 10000;
 constexpr int CursorBlink = 266;  // milliseconds on, as long off
 
 // A zero-delay task: timers are clamped to 4 ms once nested, messages not.
-EM_ASYNC_JS(void, WebYield, (), { await new Promise(resolve = > quentaroYield(resolve)); });
+EM_ASYNC_JS(void, WebYield, (), { await new Promise(quentaroYield); });
 
 EM_JS(void, WebSpeaker, (int hz, double atMs), { quentaroSpeaker.set(hz, atMs); });
 
