@@ -81,7 +81,7 @@ void WebHost::WaitUntil(int64_t deadline) {
 }
 
 void WebHost::DeliverRepeats() {
-  while (std::optional<Keystroke> stroke = typematic_.NextRepeat(Now())) {
+  while (std::optional<PcKeystroke> stroke = typematic_.NextRepeat(Now())) {
     PushKeystroke(stroke->ascii, stroke->scan);
   }
 }
@@ -107,8 +107,8 @@ void WebHost::WaitForKeystroke() {
 bool WebHost::KeyDown(int pcKey, const char* key, bool shift, bool ctrl, bool alt, bool repeat) {
   // One printable character as the layout makes it, or none for a named key.
   char character = std::strlen(key) == 1 ? key[0] : 0;
-  std::optional<Keystroke> stroke =
-      BiosKeystroke(static_cast<uint8_t>(pcKey & 0xFF), character, shift, ctrl, alt);
+  std::optional<PcKeystroke> stroke =
+      WebKeystroke(static_cast<uint8_t>(pcKey & 0xFF), character, shift, ctrl, alt);
   if (repeat) return stroke.has_value();  // the keyboard repeats, not the browser
   typematic_.Press(pcKey, stroke, Now());
   if (!stroke) return false;

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/host/pc_keyboard.h"
-#include "platform/host/text_screen.h"
+#include "platform/host/web/text_screen.h"
+#include "platform/host/web/typematic.h"
+#include "platform/host/web/web_keys.h"
 
 class WebHost : public Host {
  public:

@@ -1,4 +1,4 @@
-#include "platform/host/pc_keyboard.h"
+#include "platform/host/web/web_keys.h"
 
 namespace {
 
@@ -15,43 +15,29 @@ constexpr ExtendedKey ExtendedKeys[] = {
 
 }  // namespace
 
-std::optional<Keystroke> BiosKeystroke(uint8_t scan, char character, bool shift, bool ctrl,
-                                       bool alt) {
+std::optional<PcKeystroke> WebKeystroke(uint8_t scan, char character, bool shift, bool ctrl,
+                                        bool alt) {
   if (alt) return std::nullopt;
   auto c = static_cast<unsigned char>(character);
   if (c == 0) {
     for (const ExtendedKey& key : ExtendedKeys) {
       if (key.scan != scan) continue;
-      if (!ctrl) return Keystroke{0, scan};
+      if (!ctrl) return PcKeystroke{0, scan};
       if (key.withCtrl == 0) return std::nullopt;
-      return Keystroke{0, key.withCtrl};
+      return PcKeystroke{0, key.withCtrl};
     }
   }
   if (ctrl) return std::nullopt;
   switch (scan) {
     case ScanEscape:
-      return Keystroke{27, scan};
+      return PcKeystroke{27, scan};
     case ScanBackspace:
-      return Keystroke{8, scan};
+      return PcKeystroke{8, scan};
     case ScanTab:
-      return shift ? Keystroke{0, scan} : Keystroke{9, scan};
+      return shift ? PcKeystroke{0, scan} : PcKeystroke{9, scan};
     case ScanEnter:
-      return Keystroke{13, scan};
+      return PcKeystroke{13, scan};
   }
-  if (c >= 32 && c < 127) return Keystroke{c, scan};
+  if (c >= 32 && c < 127) return PcKeystroke{c, scan};
   return std::nullopt;
-}
-
-void Typematic::Press(int key, std::optional<Keystroke> stroke, int64_t now) {
-  held_ = Held{key, stroke, now + FirstRepeat};
-}
-
-void Typematic::Release(int key) {
-  if (held_ && held_->key == key) held_.reset();
-}
-
-std::optional<Keystroke> Typematic::NextRepeat(int64_t now) {
-  if (!held_ || !held_->stroke || held_->nextAt > now) return std::nullopt;
-  held_->nextAt += RepeatPeriod;
-  return held_->stroke;
 }

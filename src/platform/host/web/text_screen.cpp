@@ -1,4 +1,4 @@
-#include "platform/host/text_screen.h"
+#include "platform/host/web/text_screen.h"
 
 #include <cstring>
 
