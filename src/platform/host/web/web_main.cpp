@@ -1,7 +1,6 @@
 // The program in a web page. The page mounts the browser's stored files at
 // /quentaro (the current directory, where the high scores live) and the
-// driver directory at /data and the shipped high scores at /shipped, then
-// calls main.
+// driver directory, with the high-score table the game ships with, at /data.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -28,7 +27,7 @@ int main() {
   chdir("/quentaro");
   // A first visit starts from the high-score table the game ships with.
   std::error_code error;
-  std::filesystem::copy_file("/shipped/QNTRHIGH.TXT", "QNTRHIGH.TXT",
+  std::filesystem::copy_file("/data/QNTRHIGH.TXT", "QNTRHIGH.TXT",
                              std::filesystem::copy_options::skip_existing, error);
   SetHost(host);
   RunProgram();
