@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/crt.h"
+#include "platform/host/sdl/speaker_wave.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -18,12 +19,11 @@ namespace {
 constexpr int64_t SpinMargin = 4000;  // microseconds
 // The longest the program runs without letting the page handle its events.
 constexpr int64_t YieldInterval = 10000;
-constexpr int CursorBlink = 266;  // milliseconds on, as long off
 
 // A zero-delay task: timers are clamped to 4 ms once nested, messages not.
 EM_ASYNC_JS(void, WebYield, (), { await new Promise(quentaroYield); });
 
-EM_JS(void, WebSpeaker, (int hz, double atMs), { quentaroSpeaker.set(hz, atMs); });
+EM_JS(void, WebSpeaker, (double hz, double atMs), { quentaroSpeaker.set(hz, atMs); });
 
 EM_JS(void, WebEnded, (int code, const char* report),
       { quentaroEnded(code, UTF8ToString(report)); });
@@ -48,7 +48,7 @@ WebHost::WebHost() {
   emscripten_set_keydown_callback(window, this, true, OnKey);
   emscripten_set_keyup_callback(window, this, true, OnKey);
   emscripten_set_blur_callback(window, this, true, OnBlur);
-  text_.Reset(3);
+  text_.Reset(80);
 }
 
 int64_t WebHost::Now() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
@@ -81,9 +81,9 @@ void WebHost::WaitUntil(int64_t deadline) {
 }
 
 void WebHost::DeliverRepeats() {
-  while (std::optional<PcKeystroke> stroke = typematic_.NextRepeat(Now())) {
-    PushKeystroke(stroke->ascii, stroke->scan);
-  }
+  int repeats = typematic_.TakeRepeats(Now());
+  for (int i = 0; repeating_ && i < repeats; ++i)
+    PushKeystroke(repeating_->ascii, repeating_->scan);
 }
 
 void WebHost::PollKeyboard(bool busy) {
@@ -110,7 +110,8 @@ bool WebHost::KeyDown(int pcKey, const char* key, bool shift, bool ctrl, bool al
   std::optional<PcKeystroke> stroke =
       WebKeystroke(static_cast<uint8_t>(pcKey & 0xFF), character, shift, ctrl, alt);
   if (repeat) return stroke.has_value();  // the keyboard repeats, not the browser
-  typematic_.Press(pcKey, stroke, Now());
+  typematic_.Press(pcKey, Now());
+  repeating_ = stroke;
   if (!stroke) return false;
   PushKeystroke(stroke->ascii, stroke->scan);
   return true;
@@ -121,11 +122,13 @@ bool WebHost::KeyUp(int pcKey) {
   return false;
 }
 
-void WebHost::Speaker(int hz) { WebSpeaker(hz, emscripten_get_now()); }
+void WebHost::Speaker(int hz) {
+  WebSpeaker(hz > 0 ? SpeakerWave::TimerFrequency(hz) : 0, emscripten_get_now());
+}
 
-void WebHost::TextMode(int mode) { text_.Reset(mode); }
+void WebHost::TextMode(int mode) { text_.Reset(mode & 2 ? 80 : 40); }
 
-void WebHost::WriteTextLine(const std::string& line) { text_.Write(line + "\n"); }
+void WebHost::WriteTextLine(const std::string& line) { text_.Write(line + "\r\n"); }
 
 std::optional<std::string> WebHost::ReadTextLine() {
   // The console's line editing: characters echo, Backspace takes one back,
@@ -136,12 +139,12 @@ std::optional<std::string> WebHost::ReadTextLine() {
     if (c == 0) {
       ReadKey();
     } else if (c == '\r') {
-      text_.Write("\n");
+      text_.Write("\r\n");
       return line;
     } else if (c == '\b') {
       if (!line.empty()) {
         line.pop_back();
-        text_.Backspace();
+        text_.Erase();
       }
     } else if (static_cast<unsigned char>(c) >= 32 && line.size() < 127) {
       line += c;
@@ -163,26 +166,24 @@ void WebHost::Exit(int code) {
 
 const uint32_t* WebHost::Frame() {
   const VideoMemory& video = Video();
-  auto rgba = [](uint32_t rgb) {  // canvas pixels are R, G, B, A in memory
+  auto rgba = [](int8_t ega) {  // canvas pixels are R, G, B, A in memory
+    uint32_t rgb = EgaToRgb(ega);
     return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
   };
+  uint32_t colours[16];
   if (video.graphicsMode) {
-    uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = rgba(EgaToRgb(video.palette[i]));
+    for (int i = 0; i < 16; ++i) colours[i] = rgba(video.palette[i]);
     for (int y = 0; y < ScreenHeight; ++y) {
       for (int x = 0; x < ScreenWidth; ++x) frame_[y][x] = colours[video.pixels[y][x] & 15];
     }
   } else {
-    std::memset(frame_, 0, sizeof frame_);
-    bool cursorShown = static_cast<int64_t>(emscripten_get_now()) / CursorBlink % 2 == 0;
-    text_.Render(textPixels_, cursorShown);
-    const uint32_t colours[2] = {rgba(EgaToRgb(DefaultEgaPalette[0])),
-                                 rgba(EgaToRgb(DefaultEgaPalette[7]))};
-    const int top = (ScreenHeight - TextScreen::Height) / 2;
-    for (int y = 0; y < TextScreen::Height; ++y) {
-      for (int x = 0; x < TextScreen::Width; ++x) {
-        frame_[top + y][x] = colours[textPixels_[y][x] ? 1 : 0];
-      }
+    // The text screen's 400 lines fill the picture's height, as on a monitor.
+    for (int i = 0; i < 16; ++i) colours[i] = rgba(DefaultEgaPalette[i]);
+    const int64_t blink = TextScreen::CursorBlinkMicros;
+    text_.Draw(textPixels_, Now() % blink < blink / 2);
+    for (int y = 0; y < ScreenHeight; ++y) {
+      const uint8_t* line = textPixels_[y * TextScreen::Height / ScreenHeight];
+      for (int x = 0; x < ScreenWidth; ++x) frame_[y][x] = colours[line[x] & 15];
     }
   }
   return &frame_[0][0];

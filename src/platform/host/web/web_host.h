@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/host/web/text_screen.h"
-#include "platform/host/web/typematic.h"
+#include "platform/host/sdl/text_screen.h"
+#include "platform/host/sdl/typematic.h"
 #include "platform/host/web/web_keys.h"
 
 class WebHost : public Host {
@@ -48,6 +48,7 @@ class WebHost : public Host {
   void DeliverRepeats();
 
   Typematic typematic_;
+  std::optional<PcKeystroke> repeating_;  // what the held key types
   TextScreen text_;
   int64_t lastYield_ = 0;
   std::string stdout_;

@@ -12,15 +12,43 @@ var quentaroYield = (function () {
   };
 })();
 
-// The PC speaker: a square wave that the program switches at exact times.
-// Each change is placed on the audio clock a fixed latency after the moment
-// the program made it, so a 4 ms click lasts 4 ms and tunes keep their rhythm.
+// The PC speaker, as the desktop plays it: the timer's square wave (the
+// speaker cone out or in, so 0 or `amplitude`), restarted high at every
+// change of pitch, through a small speaker's 120 Hz high-pass and 4.3 kHz
+// low-pass, on an audio context. set(hz, at) sounds `hz` (the timer's pitch,
+// 0 for silence) from audio time `at` on, to the sample.
+function quentaroSpeakerOn(context, amplitude = 0.5) {
+  const rate = context.sampleRate;
+  const highPass = 1 / (1 + 2 * Math.PI * 120 / rate);
+  const lowPass = 1 - Math.exp(-2 * Math.PI * 4300 / rate);
+  const input = context.createGain();
+  input.gain.value = amplitude / 2;  // (1 + square) / 2 runs from 0 to 1
+  input.connect(context.createIIRFilter([highPass, -highPass], [1, -highPass]))
+    .connect(context.createIIRFilter([lowPass], [1, lowPass - 1]))
+    .connect(context.destination);
+  let note = null;  // the sources of the tone sounding now
+  return {
+    set(hz, at) {
+      if (note) for (const source of note) source.stop(at);
+      note = null;
+      if (hz <= 0) return;
+      note = [new OscillatorNode(context, { type: 'square', frequency: hz }),
+        new ConstantSourceNode(context, { offset: 1 })];
+      for (const source of note) {
+        source.connect(input);
+        source.start(at);
+      }
+    },
+  };
+}
+
+// The speaker of the page. Each change is placed on the audio clock a fixed
+// latency after the moment the program made it, so a 4 ms click lasts 4 ms
+// and tunes keep their rhythm.
 var quentaroSpeaker = {
   latency: 0.03,  // seconds
-  volume: 0.12,
   context: null,
-  oscillator: null,
-  gain: null,
+  speaker: null,
   offset: 0,  // audio time minus page time, in seconds
 
   // Browsers let a page sound only after the player has done something.
@@ -32,12 +60,7 @@ var quentaroSpeaker = {
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
     this.context = new AudioContext();
-    this.oscillator = this.context.createOscillator();
-    this.oscillator.type = 'square';
-    this.gain = this.context.createGain();
-    this.gain.gain.value = 0;
-    this.oscillator.connect(this.gain).connect(this.context.destination);
-    this.oscillator.start();
+    this.speaker = quentaroSpeakerOn(this.context);
     this.anchor(performance.now() / 1000);
   },
 
@@ -55,8 +78,7 @@ var quentaroSpeaker = {
       this.anchor(pageTime);
       at = pageTime + this.offset;
     }
-    if (hz > 0) this.oscillator.frequency.setValueAtTime(hz, at);
-    this.gain.gain.setValueAtTime(hz > 0 ? this.volume : 0, at);
+    this.speaker.set(hz, at);
   },
 };
 
