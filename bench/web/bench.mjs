@@ -1,0 +1,159 @@
+// The browser build's size and speed, in headless Chromium:
+//   node bench/web/bench.mjs [build-web/page]
+// - the download: every file of the page, raw, gzip -9 and brotli (goal: under
+//   300 KB compressed in all);
+// - the title screen: time from the start of navigation to the first frame
+//   that shows the finished title (goal: 500 ms), over a few cold loads;
+// - the tick: the ball's period at levels 1 and 9, read off the canvas at
+//   every display frame over straight stretches of its flight (goal: within
+//   2 % of the level's delay, 40 - 3 x level ms).
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+import { openPage, readScreen } from '../../tests/web/browser.mjs';
+
+const folder = process.argv[2] ?? 'build-web/page';
+const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
+
+function downloadSize() {
+  let raw = 0, gzip = 0, brotli = 0;
+  console.log('download:');
+  for (const name of readdirSync(folder).sort()) {
+    const data = readFileSync(join(folder, name));
+    const g = gzipSync(data, { level: 9 }).length;
+    const b = brotliCompressSync(data, {
+      params: { [constants.BROTLI_PARAM_QUALITY]: 11 },
+    }).length;
+    console.log(`  ${name.padEnd(16)} ${kb(data.length).padStart(9)}  gzip ${kb(g).padStart(9)}  brotli ${kb(b).padStart(9)}`);
+    raw += data.length;
+    gzip += g;
+    brotli += b;
+  }
+  console.log(`  ${'total'.padEnd(16)} ${kb(raw).padStart(9)}  gzip ${kb(gzip).padStart(9)}  brotli ${kb(brotli).padStart(9)}` +
+    `  (goal: under 300 KB) ${gzip < 300 * 1024 ? 'met' : 'MISSED'}`);
+}
+
+// Records, from the first script on, the time of every display frame and a
+// hash of the canvas then.
+function recordFrames() {
+  window.frameLog = [];
+  const step = () => {
+    const canvas = document.getElementById('screen');
+    if (canvas) {
+      const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+      let hash = 2166136261;
+      for (let i = 0; i < data.length; i += 16) hash = Math.imul(hash ^ data[i] ^ (data[i + 1] << 8) ^ (data[i + 2] << 16), 16777619) >>> 0;
+      window.frameLog.push([performance.now(), hash]);
+    }
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+}
+
+async function titleTime(loads = 5) {
+  const times = [];
+  for (let i = 0; i < loads; ++i) {
+    const browser = await openPage(folder);
+    await browser.page.addInitScript(recordFrames);
+    await browser.page.goto(browser.url);
+    await browser.page.waitForTimeout(1500);
+    const log = await browser.page.evaluate(() => window.frameLog);
+    const final = log[log.length - 1][1];
+    times.push(log.find(([, hash]) => hash === final)[0]);
+    await browser.close();
+  }
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  console.log(`title on screen: ${times.map((t) => t.toFixed(0)).join(', ')} ms after navigation;` +
+    ` median ${median.toFixed(0)} ms (goal: 500 ms) ${times[times.length - 1] <= 500 ? 'met' : 'MISSED'}`);
+}
+
+// The ball's centre at every display frame for `seconds`.
+function sampleBall(seconds) {
+  return new Promise((done) => {
+    const samples = [];
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const end = performance.now() + seconds * 1000;
+    const step = (now) => {
+      const data = context.getImageData(0, 52, 640, 428).data;  // below the Deflector
+      let n = 0, sx = 0, sy = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) {
+          ++n;
+          sx += (i / 4) % 640;
+          sy += Math.floor(i / 4 / 640);
+        }
+      }
+      samples.push(n ? [now, sx / n, sy / n] : [now, null, null]);
+      if (now < end) requestAnimationFrame(step);
+      else done(samples);
+    };
+    requestAnimationFrame(step);
+  });
+}
+
+// Ticks and time over the stretches where the ball flies straight: each
+// frame-to-frame step moves it 5 pixels a tick on each axis; a change of
+// direction (a bounce, a hit, a new serve, with their sounds) ends a stretch.
+function tickPeriod(samples) {
+  let ticks = 0, time = 0;
+  let stretch = null;  // { start, ticks, direction, last }
+  const close = () => {
+    if (stretch && stretch.ticks >= 10) {
+      ticks += stretch.ticks;
+      time += stretch.last - stretch.start;
+    }
+    stretch = null;
+  };
+  for (let i = 1; i < samples.length; ++i) {
+    const [t0, x0, y0] = samples[i - 1];
+    const [t1, x1, y1] = samples[i];
+    if (x0 === null || x1 === null) {
+      close();
+      continue;
+    }
+    const dx = x1 - x0, dy = y1 - y0;
+    const n = Math.round(Math.max(Math.abs(dx), Math.abs(dy)) / 5);
+    if (n === 0) continue;
+    const direction = `${Math.sign(dx)},${Math.sign(dy)}`;
+    if (!stretch || stretch.direction !== direction || n > 3) {
+      close();
+      stretch = { start: t1, ticks: 0, direction, last: t1 };  // counts from this tick on
+      continue;
+    }
+    stretch.ticks += n;
+    stretch.last = t1;
+  }
+  close();
+  return { ticks, period: time / ticks };
+}
+
+async function tickAtLevel(level, seconds = 15) {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  await page.goto(browser.url);
+  await page.waitForTimeout(1000);
+  if (level > 1) {
+    await page.keyboard.press('2');
+    await page.waitForTimeout(500);
+    await page.keyboard.press(String(level));
+    await page.waitForTimeout(500);
+  }
+  await page.keyboard.press('4');
+  await page.waitForTimeout(1500);
+  const samples = await page.evaluate(sampleBall, seconds);
+  await page.keyboard.press('Escape');
+  await browser.close();
+  const delay = 40 - 3 * level;
+  const { ticks, period } = tickPeriod(samples);
+  const off = (100 * (period - delay)) / delay;
+  console.log(`tick at level ${level}: ${period.toFixed(2)} ms over ${ticks} ticks, delay ${delay} ms,` +
+    ` ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 2 %) ${Math.abs(off) <= 2 ? 'met' : 'MISSED'}`);
+}
+
+downloadSize();
+await titleTime();
+await tickAtLevel(1);
+await tickAtLevel(9);
