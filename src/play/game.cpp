@@ -1,9 +1,56 @@
 #include "play/game.h"
 
+#include "platform/graph.h"
+#include "platform/system.h"
+#include "play/ball.h"
+#include "play/game_state.h"
+#include "play/keys.h"
+#include "play/playfield.h"
+#include "play/probe.h"
 #include "play/score.h"
 #include "scores/high_scores.h"
+#include "shell/settings.h"
+#include "sound/tunes.h"
 
-void RunGame(int16_t) {
+void RunGame(int16_t difficulty) {
+  GameState game{};
   score = 0;
-  CheckHighScore(score, 1);
+  game.blocksCleared = 0;
+  game.quit = false;
+  game.deflectorX = 300;
+  game.lives = 3;
+  game.extraAwarded = 0;
+  // A chosen difficulty holds for the next game only.
+  game.level = difficultyChosen ? difficulty : 1;
+  game.newRound = true;
+
+  while (game.newRound) {
+    // Serve.
+    game.ballX = 322;
+    game.ballY = 68;
+    game.deflectorX = 300;
+    game.dy = 1;
+    game.dx = Random(2) == 0 ? -1 : 1;
+    BuildPlayfield(game.level, game.lives, game.sprites);
+
+    // Ticks, until Esc, the last deflector lost or the board cleared; the
+    // test comes only at the end of a tick.
+    do {
+      game.newRound = false;
+      HandleKeys(game);
+      MoveBall(game);
+      CheckWalls(game);
+      ProbeCollisions(game, score);
+    } while (!game.quit && game.lives != 0 && !game.newRound);
+  }
+
+  ShowGameOver();
+  CheckHighScore(score, game.level);
+}
+
+void ShowGameOver() {
+  SetTextStyle(TriplexFont, HorizDir, 3);
+  SetColor(4);  // red: the game palette leaves entry 4 alone
+  OutTextXY(257, 190, "GAME OVER");
+  GameOverTune();
 }
