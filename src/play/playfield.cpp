@@ -41,7 +41,10 @@ void DrawBlockShape(int16_t colour) {
 void BuildPlayfield(int16_t level, int16_t lives, SpriteSet& sprites) {
   SetGamePalette();
 
-  // The images, each drawn on the empty screen and grabbed.
+  // The images, each drawn on the empty screen and grabbed. The screen is
+  // cleared first: the last board's "LEVEL: " stands in the corner where the
+  // first block is drawn, and would stay in its cut corners.
+  ClearDevice();
   for (int16_t c = 1; c <= 8; ++c) {
     DrawBlockShape(c);
     Capture(sprites.blockImage[c], 0, 0, 39, 19);
