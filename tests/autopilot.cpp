@@ -1,6 +1,8 @@
 #include "autopilot.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <utility>
 
 #include "platform/keyboard.h"
@@ -9,10 +11,11 @@
 namespace {
 
 constexpr int16_t maxDeflectorX = ScreenWidth - 1 - 40;
-constexpr int16_t leftWallX = 7, rightWallX = ScreenWidth - 1 - 7, floorY = ScreenHeight - 1 - 6;
+constexpr int16_t leftWallX = 7, rightWallX = ScreenWidth - 1 - 7;
+constexpr int16_t floorY = ScreenHeight - 1 - 6;
 constexpr int deflectorTop = 39;
-constexpr int watchRow = 298;  // above the Shield band, below the ball's highest catch
-constexpr int16_t catchY = 53; // the ball's centre when its upper probes first reach the Deflector
+constexpr int watchRow = 298;   // above the Shield band, below the lowest catch
+constexpr int16_t catchY = 53;  // the ball's centre when its upper probes first reach the Deflector
 constexpr int contactRow = catchY - 6;
 
 uint8_t Pixel(int x, int y) { return Video().pixels[y][x]; }
@@ -25,148 +28,277 @@ void StepX(int16_t& x, int16_t& dx) {
   if (x == leftWallX || x == rightWallX) dx = static_cast<int16_t>(-dx);
 }
 
-int Distance(int d, int low, int high) { return d < low ? low - d : d > high ? d - high : 0; }
-
 }  // namespace
 
 void Autopilot::NewGame() {
+  quit_ = false;
   blockSeen_ = false;
   gameBoards = 0;
-  last_ = {0, 0, -10};
-  planned_ = false;
+  lastSeen_ = -10;
+  keys_.clear();
 }
 
 void Autopilot::PollKeyboard(bool busy) {
   TestHost::PollKeyboard(busy);
   if (busy) return;  // not a tick of play: some screen is waiting for a key
   ++ticks;
+  if (lastPoll_ >= 0) shortestTick_ = std::min(shortestTick_, now - lastPoll_);
+  lastPoll_ = now;
   Watch();
 }
 
+bool Autopilot::InPlay(int16_t& deflectorX) const {
+  // The Deflector's top row: 40 white pixels, and nothing else on the row
+  // but perhaps the ball.
+  const uint8_t* row = Video().pixels[deflectorTop];
+  const uint8_t* left = std::find_if(row, row + ScreenWidth, [](uint8_t p) { return p != 0; });
+  deflectorX = static_cast<int16_t>(left - row);
+  return deflectorX <= maxDeflectorX &&
+         std::all_of(left, left + 40, [](uint8_t p) { return p == 15; }) &&
+         (deflectorX + 40 == ScreenWidth || left[40] == 0);
+}
+
 void Autopilot::Watch() {
+  int16_t deflectorX;
+  if (quit_ || !InPlay(deflectorX)) {
+    keys_.clear();  // some other screen, or the game is over
+    return;
+  }
+
   // A new board: the top-left block is back.
   const uint8_t corner = Pixel(20, 329);
-  if (corner == 1 && !blockSeen_) {
+  const bool newBoard = corner == 1 && !blockSeen_;
+  blockSeen_ = corner != 0;
+  if (newBoard) {
     ++boards;
     ++gameBoards;
-    arrowStep_ = 0;
-    planned_ = false;
-    last_ = {0, 0, -10};
-    if (quitAfterBoards > 0 && gameBoards > quitAfterBoards) {
-      blockSeen_ = true;
-      if (KeystrokesWaiting() == 0) PushKeystroke(27, 1);
-      return;
-    }
+    shortestTick_ = INT64_MAX;
+    lastSeen_ = -10;
+    keys_.clear();
   }
-  blockSeen_ = corner != 0;
-
-  int16_t deflectorX = 0;
-  while (deflectorX < maxDeflectorX && Pixel(deflectorX, deflectorTop) == 0) ++deflectorX;
-  if (pressedArrow_ && deflectorX != 0 && deflectorX != maxDeflectorX) {
-    const int moved = std::abs(deflectorX - lastDeflectorX_);
-    if (moved > 0 && moved < 40) arrowStep_ = static_cast<int16_t>(moved);
+  if ((newBoard && quitAfterBoards > 0 && gameBoards > quitAfterBoards) ||
+      (quitAfterTicks > 0 && ticks >= quitAfterTicks)) {
+    quit_ = PushKeystroke(27, 1);
+    return;
   }
-  pressedArrow_ = false;
-  lastDeflectorX_ = deflectorX;
 
   const uint8_t* row = Video().pixels[watchRow];
   const uint8_t* first = std::find_if(row, row + ScreenWidth, [](uint8_t p) { return p != 0; });
   if (first != row + ScreenWidth) {
-    int right = ScreenWidth - 1;
-    while (row[right] == 0) --right;
-    const int16_t x = static_cast<int16_t>((first - row + right) / 2);
+    // The middle of the ball's chord on the row, the top of that column
+    // (5 above the centre) and the centre row, 11 pixels wide.
+    int x = static_cast<int>(first - row), end = x;
+    while (end + 1 < ScreenWidth && row[end + 1] != 0) ++end;
+    x = (x + end) / 2;
     int top = watchRow;
     while (Pixel(x, top - 1) != 0) --top;
-    const Sighting seen{x, static_cast<int16_t>(top + 5), ticks};
-    if (last_.tick == ticks - 1) {
-      if (seen.y < last_.y) {
-        int16_t dx = seen.x > last_.x ? 1 : -1;
-        if (seen.x == leftWallX) dx = 1;
-        if (seen.x == rightWallX) dx = -1;
-        PlanCatch(seen.x, dx, seen.y);
-      } else {
-        planned_ = false;  // on its way down: caught, or served again
-      }
+    const int16_t y = static_cast<int16_t>(top + 5);
+    while (x > 0 && Pixel(x - 1, y) != 0) --x;
+    x += 5;
+    if (lastSeen_ == ticks - 1 && y > lastY_) {
+      keys_.clear();  // on its way down: caught, or served again
+    } else if (lastSeen_ == ticks - 1 && y < watchRow) {
+      // Rising and clear of the Shield band: nothing turns it before the catch.
+      int16_t dx = x > lastX_ ? 1 : -1;
+      if (x == leftWallX) dx = 1;
+      if (x == rightWallX) dx = -1;
+      PlanCatch(static_cast<int16_t>(x), dx, y, deflectorX);
     }
-    last_ = seen;
+    lastX_ = static_cast<int16_t>(x);
+    lastY_ = y;
+    lastSeen_ = ticks;
   }
 
-  if (planned_ && KeystrokesWaiting() == 0) Steer(deflectorX);
+  if (!keys_.empty() && KeystrokesWaiting() == 0) {
+    const uint8_t scan = keys_.front();
+    keys_.pop_front();
+    if (scan == ' ') {
+      PushKeystroke(' ', 57);
+    } else if (scan != 0) {
+      PushKeystroke(0, scan);
+    }
+  }
 }
 
-void Autopilot::PlanCatch(int16_t x, int16_t dx, int16_t y) {
+int16_t Autopilot::ArrowStep() const {
+  // No sound lengthens the shortest tick of a board: it is the level's delay.
+  const int level = shortestTick_ == INT64_MAX ? 1 : (40 - int(shortestTick_ / 1000)) / 3;
+  return static_cast<int16_t>((43 - 3 * std::clamp(level, 1, 9)) / 2);
+}
+
+Autopilot::Reach Autopilot::ReachFrom(int16_t start, int limit) const {
+  const int16_t step = ArrowStep();
+  const std::pair<int, uint8_t> moves[] = {{-40, 's'}, {40, 't'}, {-step, 'K'}, {step, 'M'}};
+  Reach reach{std::vector<int16_t>(maxDeflectorX + 1, -1), std::vector<int16_t>(maxDeflectorX + 1),
+              std::vector<uint8_t>(maxDeflectorX + 1)};
+  reach.depth[start] = 0;
+  std::vector<int16_t> queue = {start};
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const int16_t at = queue[i];
+    if (reach.depth[at] >= limit) continue;
+    for (const auto& [move, scan] : moves) {
+      const int16_t to = Clamp(at + move);
+      if (reach.depth[to] >= 0) continue;
+      reach.depth[to] = static_cast<int16_t>(reach.depth[at] + 1);
+      reach.from[to] = at;
+      reach.by[to] = scan;
+      queue.push_back(to);
+    }
+  }
+  return reach;
+}
+
+std::deque<uint8_t> Autopilot::Reach::KeysTo(int to) const {
+  std::deque<uint8_t> keys;
+  for (int at = to; depth[at] > 0; at = from[at]) keys.push_front(by[at]);
+  return keys;
+}
+
+int Autopilot::Reach::Nearest(int low, int high) const {
+  int best = -1;
+  for (int d = std::max(low, 0); d <= std::min(high, int{maxDeflectorX}); ++d) {
+    if (depth[d] >= 0 && (best < 0 || depth[d] < depth[best])) best = d;
+  }
+  return best;
+}
+
+bool Autopilot::CanStand(int low, int high) const {
+  // Ctrl+arrow and arrow steps keep the place's remainder modulo their
+  // common divisor; the sides of the screen add those of 0 and maxDeflectorX.
+  const int g = std::gcd(40, int{ArrowStep()});
+  for (int d = std::max(low, 0); d <= std::min(high, int{maxDeflectorX}); ++d) {
+    const int r = d % g;
+    if (r == deflectorX_ % g || r == 0 || r == maxDeflectorX % g) return true;
+  }
+  return false;
+}
+
+void Autopilot::PlanCatch(int16_t x, int16_t dx, int16_t y, int16_t deflectorX) {
+  keys_.clear();
+  deflectorX_ = deflectorX;
+  const int keysLeft = (y - catchY) / 5;  // a key a tick until the tick of the catch
   for (int16_t at = y; at > catchY; at -= 5) StepX(x, dx);
 
   // Where the Deflector's contact row lies, relative to its left edge.
-  int low = 0, high = 39;
-  while (low < 39 && Pixel(lastDeflectorX_ + low, contactRow) == 0) ++low;
-  while (high > 0 && Pixel(lastDeflectorX_ + high, contactRow) == 0) --high;
-  // The probes above the ball lie at x - 6, x and x + 6. The upper-right one
-  // on the Deflector sends the ball left; the upper-left one alone sends it right.
-  catchLow_ = Clamp(x - high - 6);
-  catchHigh_ = Clamp(x - low + 6);
-  const std::pair<int, int> left{x - high + 6, x - low + 6};
-  const std::pair<int, int> right{x - high - 6, x - high + 5};
+  low_ = 0;
+  high_ = 39;
+  while (low_ < 39 && Pixel(deflectorX + low_, contactRow) == 0) ++low_;
+  while (high_ > 0 && Pixel(deflectorX + high_, contactRow) == 0) --high_;
 
-  auto reachable = [](std::pair<int, int> w) { return w.second >= 0 && w.first <= maxDeflectorX; };
-  int leftSteps = reachable(left) ? StepsToABlock(x, -1) : -2;
-  int rightSteps = reachable(right) ? StepsToABlock(x, 1) : -2;
-  sendRight_ = !sendRight_;
-  bool goRight;
-  if (leftSteps == -2 || rightSteps == -2) {
-    goRight = rightSteps != -2;
-  } else if ((leftSteps >= 0) != (rightSteps >= 0)) {
-    goRight = rightSteps >= 0;
-  } else {
-    goRight = sendRight_;
-  }
-  const std::pair<int, int> aim = goRight ? right : left;
-  aimLow_ = Clamp(aim.first);
-  aimHigh_ = Clamp(aim.second);
-  planned_ = true;
+  const Reach reach = ReachFrom(deflectorX, keysLeft);
+  const int toLeft = reach.Nearest(LeftWindow(x).first, LeftWindow(x).second);
+  const int toRight = reach.Nearest(RightWindow(x).first, RightWindow(x).second);
   ++rises_;
-  dropShield_ = shieldEvery > 0 && rises_ % shieldEvery == 0;
+  if (miss) {
+    const int away = x < ScreenWidth / 2 ? maxDeflectorX : 0;
+    if (reach.depth[away] >= 0) keys_ = reach.KeysTo(away);
+    return;
+  }
+  if (toLeft < 0 && toRight < 0) {
+    const int any = reach.Nearest(x - high_ - 6, x - low_ + 6);
+    if (any >= 0) keys_ = reach.KeysTo(any);
+    return;
+  }
+
+  int16_t way = Route(x, toLeft >= 0, toRight >= 0);
+  if (way == 0) {
+    // No run of flights finds a block: a Shield where the ball will rise
+    // next sends it down another way.
+    seed_ = seed_ * 1103515245u + 12345u;
+    way = toLeft < 0 ? 1 : toRight < 0 ? -1 : (seed_ >> 16 & 1) ? 1 : -1;
+    const int target = way == 1 ? toRight : toLeft;
+    const int16_t riseX = Fly(x, way).riseX;
+    const int shieldAt = reach.Nearest(riseX - 30, riseX - 10);
+    if (shieldAt >= 0) {
+      const int there = reach.depth[shieldAt];
+      const Reach back = ReachFrom(static_cast<int16_t>(shieldAt), keysLeft - there - 1);
+      const std::pair<int, int> window = way == 1 ? RightWindow(x) : LeftWindow(x);
+      const int catchAt = back.Nearest(window.first, window.second);
+      if (catchAt >= 0) {
+        keys_ = reach.KeysTo(shieldAt);
+        keys_.push_back(' ');
+        for (uint8_t key : back.KeysTo(catchAt)) keys_.push_back(key);
+        return;
+      }
+    }
+    keys_ = reach.KeysTo(target);
+    return;
+  }
+  keys_ = reach.KeysTo(way == 1 ? toRight : toLeft);
+  if (shieldEvery > 0 && rises_ % shieldEvery == 0) keys_.push_front(' ');
 }
 
-int Autopilot::StepsToABlock(int16_t x, int16_t dx) const {
-  int16_t y = catchY, dy = 1;
-  for (int step = 1; step <= 300; ++step) {
+// The probes above the ball lie at x - 6, x and x + 6. The upper-right one on
+// the Deflector sends the ball left; the upper-left one alone sends it right.
+std::pair<int, int> Autopilot::LeftWindow(int16_t x) const { return {x - high_ + 6, x - low_ + 6}; }
+std::pair<int, int> Autopilot::RightWindow(int16_t x) const {
+  return {x - high_ - 6, x - high_ + 5};
+}
+
+Autopilot::Flight Autopilot::Fly(int16_t x, int16_t dx) const {
+  int16_t y = catchY, dy = 1, riseX = x;
+  while (dy == 1 || y > catchY) {
     StepX(x, dx);
     y = static_cast<int16_t>(std::min(y + 5 * dy, int{floorY}));
     if (y == floorY) dy = -1;
-    if (dy == -1 && y < watchRow) return -1;
+    if (dy == -1 && y == 308) riseX = x;
+    if (y < watchRow) continue;  // nothing but the ball between the Deflector and the Shields
     for (int px : {-6, 0, 6}) {
       for (int py : {-6, 0, 6}) {
         const uint8_t c = Pixel(x + px, y + py);
-        if (c >= 1 && c <= 8) return step;
+        if ((px != 0 || py != 0) && ((c >= 1 && c <= 8) || (c == 9 && dy == -1))) {
+          return {true, x, riseX};
+        }
       }
     }
   }
-  return -1;
+  return {false, x, riseX};
 }
 
-void Autopilot::Steer(int16_t deflectorX) {
-  if (dropShield_) {
-    PushKeystroke(' ', 57);
-    dropShield_ = false;
-    return;
+int16_t Autopilot::Route(int16_t x, bool canLeft, bool canRight) {
+  if (x == routeX_ && !route_.empty() && (route_.back() == 1 ? canRight : canLeft)) {
+    const int16_t way = route_.back();
+    route_.pop_back();
+    routeX_ = route_.empty() ? -1 : Fly(x, way).x;
+    return way;
   }
-  auto cost = [this](int d) {
-    return std::pair{Distance(d, catchLow_, catchHigh_), Distance(d, aimLow_, aimHigh_)};
+  route_.clear();
+  routeX_ = -1;
+  // Both ways find a block: take turns.
+  Flight left = Fly(x, -1), right = Fly(x, 1);
+  left.hits = left.hits && canLeft;
+  right.hits = right.hits && canRight;
+  if (left.hits && right.hits) return (sendRight_ = !sendRight_) ? 1 : -1;
+  if (left.hits != right.hits) return left.hits ? -1 : 1;
+  // Else the shortest run of empty flights that ends on a block, breadth first.
+  struct Node {
+    int16_t x, way;
+    int from;
   };
-  const int16_t step = arrowStep_ != 0 ? arrowStep_ : 14;
-  const std::pair<int, uint8_t> moves[] = {
-      {deflectorX - 40, 's'}, {deflectorX + 40, 't'}, {deflectorX - step, 'K'}, {deflectorX + step, 'M'}};
-  auto best = cost(deflectorX);
-  uint8_t key = 0;
-  for (const auto& [to, scan] : moves) {
-    const auto c = cost(Clamp(to));
-    if (c < best) {
-      best = c;
-      key = scan;
+  std::vector<Node> nodes;
+  std::vector<bool> seen(ScreenWidth, false);
+  if (canLeft) nodes.push_back({left.x, -1, -1});
+  if (canRight) nodes.push_back({right.x, 1, -1});
+  for (const Node& n : nodes) seen[n.x] = true;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    for (int16_t way : {-1, 1}) {
+      const std::pair<int, int> window =
+          way == 1 ? RightWindow(nodes[i].x) : LeftWindow(nodes[i].x);
+      if (!CanStand(window.first, window.second)) continue;
+      const Flight next = Fly(nodes[i].x, way);
+      if (!next.hits) {
+        if (!seen[next.x]) nodes.push_back({next.x, way, static_cast<int>(i)});
+        seen[next.x] = true;
+        continue;
+      }
+      // Found: the ways from this catch to that one, last first.
+      route_ = {way};
+      for (int n = static_cast<int>(i); n >= 0; n = nodes[n].from) route_.push_back(nodes[n].way);
+      const int16_t first = route_.back();
+      route_.pop_back();
+      routeX_ = first == -1 ? left.x : right.x;
+      return first;
     }
   }
-  if (key == 0) return;
-  PushKeystroke(0, key);
-  pressedArrow_ = key == 'K' || key == 'M';
+  return 0;
 }

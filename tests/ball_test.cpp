@@ -31,14 +31,14 @@ TEST_F(BallTest, TickLastsTheLevelsDelayAndMovesTheBallFivePixelsOnEachAxis) {
 
 TEST_F(BallTest, WallsAndFloorTurnTheBallOnItsGridWithAClickEach) {
   const struct {
-    int16_t x, y, dx, dy;    // before the tick
+    int16_t x, y, dx, dy;  // before the tick
     int16_t toX, toY, toDx, toDy;
     int clicks;
   } cases[] = {
-      {12, 203, -1, -1, 7, 198, 1, -1, 1},    // left wall
-      {627, 203, 1, 1, 632, 208, -1, 1, 1},   // right wall
-      {302, 468, 1, 1, 307, 473, 1, -1, 1},   // floor
-      {12, 468, -1, 1, 7, 473, 1, -1, 2},     // a corner: two clicks
+      {12, 203, -1, -1, 7, 198, 1, -1, 1},   // left wall
+      {627, 203, 1, 1, 632, 208, -1, 1, 1},  // right wall
+      {302, 468, 1, 1, 307, 473, 1, -1, 1},  // floor
+      {12, 468, -1, 1, 7, 473, 1, -1, 2},    // a corner: two clicks
       {627, 468, 1, 1, 632, 473, -1, -1, 2},
       // A collision sent the ball back out in the tick the wall turned it:
       // the clamp keeps it on the wall, which turns it again.

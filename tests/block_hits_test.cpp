@@ -43,7 +43,7 @@ TEST_F(BlockHitsTest, ABlockIsWorthItsRowTimesFiveTimesTheLevel) {
     EXPECT_EQ(ScoreBoxNow(), ScoreBox(score));
     EXPECT_EQ(Tones(), TonesOf(BounceClick));
     EXPECT_TRUE(Black(200, 299 + 20 * c.row, 239, 318 + 20 * c.row));  // the block is gone
-    EXPECT_EQ(GetPixel(180, 309 + 20 * c.row), c.row);                  // its neighbour is not
+    EXPECT_EQ(GetPixel(180, 309 + 20 * c.row), c.row);                 // its neighbour is not
   }
 }
 

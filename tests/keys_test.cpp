@@ -42,8 +42,8 @@ TEST_F(KeysTest, DeflectorStopsAtZeroAndAtMaxXMinusForty) {
     int16_t from;
     uint8_t scan;
     int16_t to;
-  } cases[] = {{5, 'K', 0}, {0, 'K', 0}, {30, 's', 0}, {590, 'M', 599}, {599, 'M', 599},
-               {570, 't', 599}, {580, 'K', 560}};
+  } cases[] = {{5, 'K', 0},     {0, 'K', 0},     {30, 's', 0},   {590, 'M', 599},
+               {599, 'M', 599}, {570, 't', 599}, {580, 'K', 560}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " " << c.scan);
     Serve();

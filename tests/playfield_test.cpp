@@ -98,10 +98,10 @@ TEST_F(PlayfieldTest, ImagesHoldTheirShapes) {
 
 TEST_F(PlayfieldTest, HeaderShowsLevelTitleAndScoreLabelButNoFigure) {
   Serve(7);
-  EXPECT_FALSE(Black(0, 0, 60, 16));    // "LEVEL: "
-  EXPECT_FALSE(Black(65, 0, 80, 16));   // the digit
-  EXPECT_FALSE(Black(480, 0, 560, 16)); // "SCORE: "
-  EXPECT_TRUE(Black(565, 0, 639, 16));  // the figure waits for the first hit
+  EXPECT_FALSE(Black(0, 0, 60, 16));     // "LEVEL: "
+  EXPECT_FALSE(Black(65, 0, 80, 16));    // the digit
+  EXPECT_FALSE(Black(480, 0, 560, 16));  // "SCORE: "
+  EXPECT_TRUE(Black(565, 0, 639, 16));   // the figure waits for the first hit
   // The title's letters take the row colours 1 .. 8, from the left.
   std::vector<uint16_t> order;
   for (int16_t x = 274; x < 480; ++x) {

@@ -14,11 +14,13 @@ TEST_F(ProbeTest, ProbesTurnTheBallAwayFromWhatTheyFindAndLaterProbesWin) {
     std::vector<int> probes;  // the points that find colour 10, which turns and does nothing else
     int16_t dx, dy, toDx, toDy;
   } cases[] = {
-      {{}, 1, 1, 1, 1},           {{1}, 1, 1, 1, -1},       {{2}, 1, -1, 1, 1},
-      {{3}, 1, 1, -1, 1},         {{4}, -1, 1, 1, 1},       {{5}, 1, 1, -1, -1},
-      {{6}, -1, 1, 1, -1},        {{7}, -1, -1, 1, 1},      {{8}, 1, -1, -1, 1},
-      {{1, 2}, 1, 1, 1, 1},       {{3, 4}, 1, 1, 1, 1},     {{2, 5}, 1, -1, -1, -1},
-      {{4, 8}, -1, 1, -1, 1},     {{1, 2, 3, 4, 5, 6, 7, 8}, 1, 1, -1, 1},
+      {{}, 1, 1, 1, 1},       {{1}, 1, 1, 1, -1},
+      {{2}, 1, -1, 1, 1},     {{3}, 1, 1, -1, 1},
+      {{4}, -1, 1, 1, 1},     {{5}, 1, 1, -1, -1},
+      {{6}, -1, 1, 1, -1},    {{7}, -1, -1, 1, 1},
+      {{8}, 1, -1, -1, 1},    {{1, 2}, 1, 1, 1, 1},
+      {{3, 4}, 1, 1, 1, 1},   {{2, 5}, 1, -1, -1, -1},
+      {{4, 8}, -1, 1, -1, 1}, {{1, 2, 3, 4, 5, 6, 7, 8}, 1, 1, -1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.probes));
@@ -97,10 +99,10 @@ TEST_F(ProbeTest, TheDeflectorClicksAndSendsTheBallDown) {
   const struct {
     int16_t ballX, toDx, clicks;
   } cases[] = {
-      {static_cast<int16_t>(left + 6), -1, 3},   // probes 2, 7 and 8: the last one stands
-      {static_cast<int16_t>(right + 6), 1, 1},   // probe 7 alone
-      {static_cast<int16_t>(left - 6), -1, 1},   // probe 8 alone
-      {static_cast<int16_t>(right - 3), 1, 2},   // probes 2 and 7
+      {static_cast<int16_t>(left + 6), -1, 3},  // probes 2, 7 and 8: the last one stands
+      {static_cast<int16_t>(right + 6), 1, 1},  // probe 7 alone
+      {static_cast<int16_t>(left - 6), -1, 1},  // probe 8 alone
+      {static_cast<int16_t>(right - 3), 1, 2},  // probes 2 and 7
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ballX);

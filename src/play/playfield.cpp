@@ -15,8 +15,8 @@ constexpr PointType deflectorOutline[5] = {{0, 0}, {39, 0}, {29, 9}, {9, 9}, {0,
 constexpr PointType spareOutline[5] = {{0, 0}, {14, 0}, {10, 3}, {4, 3}, {0, 0}};
 // Corners cut 3 pixels wide on the left and 4 on the right, 4 rows high at
 // the top and 5 at the bottom.
-constexpr PointType blockOutline[9] = {{3, 0},   {35, 0}, {39, 4}, {39, 14}, {35, 19},
-                                       {3, 19},  {0, 14}, {0, 4},  {3, 0}};
+constexpr PointType blockOutline[9] = {{3, 0},  {35, 0}, {39, 4}, {39, 14}, {35, 19},
+                                       {3, 19}, {0, 14}, {0, 4},  {3, 0}};
 
 constexpr char title[] = "QUENTARO";
 

@@ -17,14 +17,14 @@ struct ProbePoint {
 // probe's hitOffset: where the hit lies across from the ball's centre.
 constexpr std::array<ProbePoint, 9> probePoints = {{
     {0, 0, 0, 0},
-    {0, 6, 0, -1},    // 1 below
-    {0, -6, 0, +1},   // 2 above
-    {6, 0, -1, 0},    // 3 right
-    {-6, 0, +1, 0},   // 4 left
-    {6, 6, -1, -1},   // 5 lower right
-    {-6, 6, +1, -1},  // 6 lower left
-    {-6, -6, +1, +1}, // 7 upper left
-    {6, -6, -1, +1},  // 8 upper right
+    {0, 6, 0, -1},     // 1 below
+    {0, -6, 0, +1},    // 2 above
+    {6, 0, -1, 0},     // 3 right
+    {-6, 0, +1, 0},    // 4 left
+    {6, 6, -1, -1},    // 5 lower right
+    {-6, 6, +1, -1},   // 6 lower left
+    {-6, -6, +1, +1},  // 7 upper left
+    {6, -6, -1, +1},   // 8 upper right
 }};
 
 // The colours that count as hits: the blocks 1 .. 8, the Shield 9, and 15,

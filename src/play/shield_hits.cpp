@@ -6,8 +6,8 @@
 #include "shell/graphics_startup.h"
 #include "sound/tunes.h"
 
-void HitShield(int16_t probe, int16_t ballX, int16_t ballY, int16_t level,
-               const SpriteSet& sprites, double& score) {
+void HitShield(int16_t probe, int16_t ballX, int16_t ballY, int16_t level, const SpriteSet& sprites,
+               double& score) {
   score -= 5 * level;
   if (score < 0) score = 0;
   ShowScore(score);

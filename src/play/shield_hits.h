@@ -7,5 +7,5 @@
 
 // Takes 5 x `level` points off `score` (never below 0), clicks and blacks out
 // the 40 columns of the Shield band centred on the probe point.
-void HitShield(int16_t probe, int16_t ballX, int16_t ballY, int16_t level,
-               const SpriteSet& sprites, double& score);
+void HitShield(int16_t probe, int16_t ballX, int16_t ballY, int16_t level, const SpriteSet& sprites,
+               double& score);
