@@ -36,6 +36,11 @@ void InstallSignalHandlers() {
 
 // Waits on the desktop at most this long, so a signal is seen promptly.
 constexpr int64_t longestWait = 10000;
+// How long a program spinning on an empty keyboard may be held waiting for
+// an event: keys and the window's events end the wait at once, and every
+// wake-up costs the CPU something (some tens of microseconds on a virtual
+// machine), so a screen waiting for a key wakes only this often.
+constexpr int64_t busyWaitMicros = 10000;
 // A wait that ended later than this (the program was held up) is not made up.
 constexpr int64_t longestLatenessMadeUp = 2000;
 
@@ -192,9 +197,9 @@ bool SdlHost::CursorShown(int64_t now) const {
   return now % TextScreen::CursorBlinkMicros < TextScreen::CursorBlinkMicros / 2;
 }
 
-int64_t SdlHost::NextWake(int64_t now) const {
+int64_t SdlHost::NextWake(int64_t now, bool forFrame) const {
   int64_t wake = typematic_.NextRepeat();
-  if (presentPending_) wake = std::min(wake, nextCheck_);
+  if (forFrame && presentPending_) wake = std::min(wake, nextCheck_);
   if (window_.IsOpen() && !Video().graphicsMode) {
     const int64_t half = TextScreen::CursorBlinkMicros / 2;
     wake = std::min(wake, (now / half + 1) * half);
@@ -220,7 +225,7 @@ void SdlHost::WaitUntil(int64_t deadline) {
     Present();
     const int64_t now = NowMicros();
     if (now >= deadline) break;
-    Sleep(std::min(deadline, NextWake(now)));
+    Sleep(std::min(deadline, NextWake(now, true)));
     // Back at once: what came meanwhile is handled at the next look.
     if (NowMicros() >= deadline) break;
   }
@@ -235,10 +240,17 @@ void SdlHost::PollKeyboard(bool busy) {
   Present();
   if (!busy || KeystrokesWaiting() > 0) return;
   // Spinning on an empty keyboard: wait a little for something to happen.
-  if (display_ == Display::Present) {
-    SDL_WaitEventTimeout(nullptr, 1);
-  } else {
+  if (display_ != Display::Present) {
     SleepUntil(NowMicros() + 1000);
+  } else {
+    // A frame still to be shown waits for the next look, not for a wake-up
+    // of its own: nothing draws while the program spins.
+    const int64_t now = NowMicros();
+    const int64_t wake = std::min(now + busyWaitMicros, NextWake(now, false));
+    if (wake > now &&
+        SDL_WaitEventTimeout(nullptr, static_cast<int>((wake - now + 999) / 1000)) == 0 &&
+        NowMicros() < wake)
+      return;
   }
   Pump();
 }
@@ -248,7 +260,7 @@ void SdlHost::WaitForKeystroke() {
     Pump();
     Present();
     if (KeystrokesWaiting() > 0) return;
-    Sleep(NextWake(NowMicros()));
+    Sleep(NextWake(NowMicros(), true));
   }
 }
 

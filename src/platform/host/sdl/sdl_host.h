@@ -52,8 +52,9 @@ class SdlHost : public Host {
   void Present();
   // Sleeps until `wake` at the latest, waking early for desktop events.
   void Sleep(int64_t wake);
-  // The next time something is due without an event: a repeat, a frame, a blink.
-  int64_t NextWake(int64_t now) const;
+  // The next time something is due without an event: a repeat, a blink and,
+  // `forFrame`, a frame that had to wait.
+  int64_t NextWake(int64_t now, bool forFrame) const;
   bool CursorShown(int64_t now) const;
   void SaveScreenshot();
   std::optional<std::string> ReadTerminalLine();

@@ -71,11 +71,6 @@ void Window::ToggleFullscreen() {
   valid_ = false;
 }
 
-bool Window::Differs(const uint8_t* pixels, int rows, const int8_t* palette) const {
-  return !valid_ || rows != shownRows_ || std::memcmp(palette, shownPalette_, 16) != 0 ||
-         std::memcmp(pixels, shown_, size_t{Width} * rows) != 0;
-}
-
 bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
   if (!window_) return false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -85,21 +80,20 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
     lastSurfaceW_ = surface->w;
     lastSurfaceH_ = surface->h;
     valid_ = false;
-    if (picture_) SDL_FreeSurface(picture_);
-    // The picture in the window's own format, unless that is not 32-bit.
-    Uint32 format = surface->format->BytesPerPixel == 4 ? surface->format->format
-                                                        : Uint32{SDL_PIXELFORMAT_RGB888};
-    picture_ = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, format);
-    if (!picture_) return false;
+    // Drawn in 32-bit colour, and converted when the window has another depth.
+    if (shadow_) SDL_FreeSurface(shadow_);
+    shadow_ =
+        surface->format->BytesPerPixel == 4
+            ? nullptr
+            : SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    if (surface->format->BytesPerPixel != 4 && !shadow_) return false;
   }
-  // The text screen's rows do not scale by a whole factor: it is always drawn whole.
-  const bool whole = !valid_ || rows != Height || rows != shownRows_ ||
-                     std::memcmp(palette, shownPalette_, 16) != 0;
+  SDL_Surface* canvas = shadow_ ? shadow_ : surface;
 
   // The bands of rows that changed, each with the columns that changed in it.
+  const bool whole = !valid_ || rows != shownRows_ || std::memcmp(palette, shownPalette_, 16) != 0;
   std::vector<SDL_Rect> bands;
   if (whole) {
-    if (valid_ && !Differs(pixels, rows, palette)) return false;
     bands.push_back({0, 0, Width, rows});
   } else {
     for (int y = 0; y < rows; ++y) {
@@ -123,40 +117,45 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) {
     uint32_t rgb = EgaToRgb(palette[i]);
-    colours[i] = SDL_MapRGB(picture_->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    colours[i] = SDL_MapRGB(canvas->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
-  SDL_LockSurface(picture_);
-  for (const SDL_Rect& band : bands) {
-    for (int y = band.y; y < band.y + band.h; ++y) {
-      const uint8_t* in = pixels + y * Width + band.x;
-      uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture_->pixels) +
-                                                  y * picture_->pitch) +
-                      band.x;
-      for (int x = 0; x < band.w; ++x) out[x] = colours[in[x] & 15];
-    }
-  }
-  SDL_UnlockSurface(picture_);
-
   const SDL_Rect frame = Frame(surface->w, surface->h);
   std::vector<SDL_Rect> updated;
-  if (whole) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_Rect source{0, 0, Width, rows}, target = frame;
-    SDL_BlitScaled(picture_, &source, surface, &target);
+  SDL_LockSurface(canvas);
+  if (!valid_) {
+    SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
     updated.push_back({0, 0, surface->w, surface->h});
-  } else {
-    // A whole scale maps every source pixel onto its own square of pixels;
-    // below 640 x 480 the picture is drawn whole.
-    const int scale = frame.w / Width;
-    if (scale * Width != frame.w) bands.assign(1, {0, 0, Width, Height});
-    for (SDL_Rect band : bands) {
-      SDL_Rect target{frame.x + band.x * scale, frame.y + band.y * scale, band.w * scale,
-                      band.h * scale};
-      if (scale * Width != frame.w) target = frame;
-      SDL_BlitScaled(picture_, &band, surface, &target);
-      updated.push_back(target);
-    }
   }
+  // Nearest neighbour: window column X shows picture column X * 640 / w of
+  // the frame, row Y shows row Y * rows / h.
+  std::vector<int> columnOf(frame.w);
+  for (int x = 0; x < frame.w; ++x) columnOf[x] = x * Width / frame.w;
+  for (const SDL_Rect& band : bands) {
+    const int x0 = (band.x * frame.w + Width - 1) / Width;
+    const int x1 = ((band.x + band.w) * frame.w + Width - 1) / Width;
+    const int y0 = (band.y * frame.h + rows - 1) / rows;
+    const int y1 = ((band.y + band.h) * frame.h + rows - 1) / rows;
+    int lastSource = -1;
+    uint32_t* lastRow = nullptr;
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
+                                                  (frame.y + y) * canvas->pitch) +
+                      frame.x;
+      const int source = y * rows / frame.h;
+      if (source == lastSource) {
+        std::memcpy(out + x0, lastRow + x0, sizeof(uint32_t) * (x1 - x0));
+      } else {
+        const uint8_t* in = pixels + source * Width;
+        for (int x = x0; x < x1; ++x) out[x] = colours[in[columnOf[x]] & 15];
+      }
+      lastSource = source;
+      lastRow = out;
+    }
+    if (valid_) updated.push_back({frame.x + x0, frame.y + y0, x1 - x0, y1 - y0});
+  }
+  SDL_UnlockSurface(canvas);
+  if (shadow_)
+    for (SDL_Rect r : updated) SDL_BlitSurface(shadow_, &r, surface, &r);
   SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
 
   for (const SDL_Rect& band : bands)
@@ -169,9 +168,9 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
 }
 
 void Window::Close() {
-  if (picture_) SDL_FreeSurface(picture_);
+  if (shadow_) SDL_FreeSurface(shadow_);
   if (window_) SDL_DestroyWindow(window_);
-  picture_ = nullptr;
+  shadow_ = nullptr;
   window_ = nullptr;
   lastSurface_ = nullptr;
   valid_ = false;

@@ -30,11 +30,8 @@ class Window {
  private:
   static constexpr int Width = 640, Height = 480;
 
-  // Whether Show would change what the window shows.
-  bool Differs(const uint8_t* pixels, int rows, const int8_t* palette) const;
-
   SDL_Window* window_ = nullptr;
-  SDL_Surface* picture_ = nullptr;  // 640 x 480 in the window's colours
+  SDL_Surface* shadow_ = nullptr;  // the window in 32-bit colour, when it has another depth
   SDL_Surface* lastSurface_ = nullptr;
   int lastSurfaceW_ = 0, lastSurfaceH_ = 0;
   bool valid_ = false;  // shown_ is what the window shows
