@@ -89,6 +89,27 @@ TEST_F(ProbeTest, AShieldIsPassedGoingDownAndBrokenGoingUp) {
   }
 }
 
+TEST_F(ProbeTest, TheBlackPixelsOfAShieldsPatternDoNothing) {
+  Serve();
+  ClearBlocks();
+  PutImage(300, 304, game.sprites.shieldImage.data(), CopyPut);
+  // A black pixel inside the Shield, with Shield pixels beside it; the rest
+  // of the band cleared, so that only probe 2 can find anything.
+  int16_t x = 310;
+  while (GetPixel(x, 309) != 0 || GetPixel(x + 1, 309) != 9) ++x;
+  SetFillStyle(SolidFill, 0);
+  Bar(0, 304, x - 3, 314);
+  Bar(x + 3, 304, 639, 314);
+  ASSERT_EQ(GetPixel(x + 1, 309), 9);
+  PlaceBall(x, 315, 1, -1);
+  score = 100;
+  ProbeCollisions(game, score);
+  EXPECT_EQ(score, 100);
+  EXPECT_EQ(game.dy, -1);
+  EXPECT_TRUE(host.speaker.empty());
+  EXPECT_EQ(GetPixel(x + 1, 309), 9);
+}
+
 TEST_F(ProbeTest, TheDeflectorClicksAndSendsTheBallDown) {
   Serve();
   // The Deflector's row that the upper probes read when the ball is at y = 53.
