@@ -16,7 +16,8 @@ void ProbeCollisions(GameState& game, double& score) {
     const ProbePoint& point = probePoints[probe];
     const uint16_t colour = GetPixel(ballX + point.offsetX, ballY + point.offsetY);
     if (colour == 0) continue;
-    if (std::ranges::find(CollisionColours, colour) != CollisionColours.end()) {
+    if (std::find(CollisionColours.begin(), CollisionColours.end(), colour) !=
+        CollisionColours.end()) {
       DispatchHit(colour, probe, ballX, ballY, game, score);
     }
     // A Shield is passed on the way down.
