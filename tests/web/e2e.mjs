@@ -1,7 +1,7 @@
 // The browser build played in headless Chromium, as a visitor would:
 //   node tests/web/e2e.mjs build-web/page
 // The title screen in its colours, the instructions and back, the speaker's
-// wave, and nothing on the console.
+// wave, the driver prompt on the text screen, and nothing on the console.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -83,4 +83,25 @@ test('QUENTARO in the browser', async (t) => {
   await t.test('the console shows no errors', () => {
     assert.deepEqual(browser.problems, []);
   });
+});
+
+test('without its driver file the page asks for the directory on the text screen', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  // The driver file moves from the driver directory to /drivers.
+  await page.route('**/quentaro.js', async (route) => {
+    const script = (await (await route.fetch()).text())
+      .replace('"filename":"/data/VGA.DRV"', '"filename":"/drivers/VGA.DRV"')
+      .replace('FS_createPath"]("/","data",true,true);',
+        'FS_createPath"]("/","data",true,true);Module["FS_createPath"]("/","drivers",true,true);');
+    await route.fulfill({ body: script, contentType: 'text/javascript' });
+  });
+  await page.goto(browser.url);
+  const prompt = await waitForScreen(page, 'the prompt', (s) => (s.colours.aaaaaa ?? 0) > 1500);
+  assert.deepEqual(onlyColours(prompt, ['000000', 'aaaaaa']), []);
+  await page.keyboard.type('/drivers');
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, 'the title', (s) => (s.colours.aaaaaa ?? 0) > 4000, menuBand);
+  assert.deepEqual(browser.problems, []);
 });
