@@ -85,7 +85,7 @@ test('QUENTARO in the browser', async (t) => {
   });
 });
 
-test('without its driver file the page asks for the directory on the text screen', async (t) => {
+test('without its driver file the page asks for the directory; "5" ends the program', async (t) => {
   const browser = await openPage(folder);
   const { page } = browser;
   t.after(() => browser.close());
@@ -103,5 +103,7 @@ test('without its driver file the page asks for the directory on the text screen
   await page.keyboard.type('/drivers');
   await page.keyboard.press('Enter');
   await waitForScreen(page, 'the title', (s) => (s.colours.aaaaaa ?? 0) > 4000, menuBand);
+  await page.keyboard.press('5');
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
   assert.deepEqual(browser.problems, []);
 });

@@ -21,7 +21,11 @@ constexpr int64_t SpinMargin = 4000;  // microseconds
 constexpr int64_t YieldInterval = 10000;
 
 // A zero-delay task: timers are clamped to 4 ms once nested, messages not.
-EM_ASYNC_JS(void, WebYield, (), { await new Promise(quentaroYield); });
+// The program resumes as a timer callback does, so its end is no error.
+EM_JS(void, WebYield, (), {
+  Asyncify.handleSleep(
+      function(wakeUp) { quentaroYield(function() { callUserCallback(wakeUp); }); });
+});
 
 EM_JS(void, WebSpeaker, (double hz, double atMs), { quentaroSpeaker.set(hz, atMs); });
 
@@ -160,6 +164,7 @@ void WebHost::WriteStdout(const std::string& text) {
 }
 
 void WebHost::Exit(int code) {
+  emscripten_html5_remove_all_event_listeners();  // the keys go back to the page
   WebEnded(code, stdout_.c_str());
   emscripten_force_exit(code);
 }
