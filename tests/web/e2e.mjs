@@ -1,7 +1,9 @@
 // The browser build played in headless Chromium, as a visitor would:
 //   node tests/web/e2e.mjs build-web/page
-// The title screen in its colours, the instructions and back, the speaker's
-// wave, the driver prompt on the text screen, and nothing on the console.
+// The title screen in its colours, the instructions and back, a game whose
+// ball moves and hits a block, Esc and GAME OVER, a high score entered, the
+// high scores still there after a reload, the speaker's wave, the driver
+// prompt on the text screen, and nothing on the console.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -13,6 +15,9 @@ const folder = process.argv[2] ?? 'build-web/page';
 const titleColours = ['00aa00', 'aaaa55', '0000aa', 'aa0000', 'aaaaaa', '00aaaa', 'aa00aa', 'aaaa00'];
 const titleBand = [0, 0, 639, 85];
 const menuBand = [0, 200, 639, 479];
+const belowDeflector = [0, 52, 639, 479];  // the only white there is the ball
+const gameOverText = [257, 190, 520, 240];
+const blockRows = [0, 300, 639, 479];
 
 const colourCount = (screen, colours) => colours.reduce((n, c) => n + (screen.colours[c] ?? 0), 0);
 const onlyColours = (screen, allowed) =>
@@ -27,6 +32,9 @@ async function stableHash(page) {
     last = hash;
   }
 }
+
+const scoresFile = (page) =>
+  page.evaluate(() => FS.readFile('/quentaro/QNTRHIGH.TXT', { encoding: 'utf8' }));
 
 test('QUENTARO in the browser', async (t) => {
   const browser = await openPage(folder);
@@ -54,6 +62,48 @@ test('QUENTARO in the browser', async (t) => {
     assert.ok(shown);
     await page.keyboard.press('x');
     await waitForScreen(page, 'the title again', (s) => s.hash === titleHash);
+  });
+
+  await t.test('"4" starts a game, the ball moves, Esc ends it with GAME OVER', async () => {
+    // A table whose tenth score is 0, so this game's first points enter it.
+    await page.evaluate(() => {
+      const path = '/quentaro/QNTRHIGH.TXT';
+      const table = FS.readFile(path, { encoding: 'utf8' });
+      FS.writeFile(path, table.replace(/ *\d+(\r?\n?)$/, '      0$1'));
+    });
+    await page.keyboard.press('4');
+    const board = await waitForScreen(page, 'the board', (s) => colourCount(s, titleColours) > 90000, blockRows);
+    const blocks = colourCount(board, titleColours);
+    const first = await waitForScreen(page, 'the ball', (s) => s.white !== null, belowDeflector);
+    await page.waitForTimeout(300);
+    const later = (await readScreen(page, ...belowDeflector)).white;
+    assert.ok(later, 'the ball is still on the board');
+    const moved = Math.hypot(later.x - first.white.x, later.y - first.white.y);
+    assert.ok(moved >= 5, `the ball moved ${moved} pixels in 300 ms`);
+
+    await waitForScreen(page, 'a block hit', (s) => colourCount(s, titleColours) < blocks, blockRows, 20000);
+    await page.keyboard.press('Escape');
+    await waitForScreen(page, 'GAME OVER', (s) => (s.colours.aa0000 ?? 0) > 300, gameOverText);
+  });
+
+  await t.test('the score enters the table with a name, and the menu returns', async () => {
+    // The congratulations screen restores the default palette: the game's
+    // grey-yellow goes.
+    await waitForScreen(page, 'the congratulations screen', (s) => !s.colours.aaaa55, [], 20000);
+    await page.keyboard.type('WEB');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => /^WEB {5}1 +\d+\r?$/m.test(
+      FS.readFile('/quentaro/QNTRHIGH.TXT', { encoding: 'utf8' })), null, { timeout: 20000 });
+    await page.waitForTimeout(500);
+    await page.keyboard.press('Space');
+    await waitForScreen(page, 'the title after the game', (s) => s.hash === titleHash, [], 20000);
+  });
+
+  await t.test('the high scores survive a reload', async () => {
+    await page.waitForTimeout(1500);  // the page stores its files every second
+    await page.reload();
+    await waitForScreen(page, 'the title after the reload', (s) => s.hash === titleHash);
+    assert.match(await scoresFile(page), /^WEB {5}1 +\d+\r?$/m);
   });
 
   await t.test("the speaker sounds the timer's pitch from the moment it is set", async () => {
