@@ -12,9 +12,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/crt.h"
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
+#include "platform/host/sdl/line_editor.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -129,28 +129,9 @@ void SdlHost::WriteTextLine(const std::string& line) {
 
 std::optional<std::string> SdlHost::ReadTextLine() {
   if (!window_.IsOpen()) return ReadTerminalLine();
-  // The console's line editing: typed characters echo, Backspace takes one
-  // back, Enter ends the line; cursor and function keys do nothing.
-  constexpr size_t longestLine = 127;
-  std::string line;
-  for (;;) {
-    char c = ReadKey();
-    if (c == 0) {
-      ReadKey();
-    } else if (c == '\r') {
-      text_.Write("\r\n");
-      Present();
-      return line;
-    } else if (c == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
-        text_.Erase();
-      }
-    } else if (static_cast<uint8_t>(c) >= ' ' && c != 127 && line.size() < longestLine) {
-      line += c;
-      text_.Write(std::string(1, c));
-    }
-  }
+  std::string line = EditLine(text_);
+  Present();
+  return line;
 }
 
 std::optional<std::string> SdlHost::ReadTerminalLine() {

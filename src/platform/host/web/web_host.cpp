@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/crt.h"
+#include "platform/host/sdl/line_editor.h"
 #include "platform/host/sdl/speaker_wave.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -134,28 +134,7 @@ void WebHost::TextMode(int mode) { text_.Reset(mode & 2 ? 80 : 40); }
 
 void WebHost::WriteTextLine(const std::string& line) { text_.Write(line + "\r\n"); }
 
-std::optional<std::string> WebHost::ReadTextLine() {
-  // The console's line editing: characters echo, Backspace takes one back,
-  // Enter ends the line; extended keys are ignored.
-  std::string line;
-  for (;;) {
-    char c = ReadKey();
-    if (c == 0) {
-      ReadKey();
-    } else if (c == '\r') {
-      text_.Write("\r\n");
-      return line;
-    } else if (c == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
-        text_.Erase();
-      }
-    } else if (static_cast<unsigned char>(c) >= 32 && line.size() < 127) {
-      line += c;
-      text_.Write(std::string(1, c));
-    }
-  }
-}
+std::optional<std::string> WebHost::ReadTextLine() { return EditLine(text_); }
 
 void WebHost::WriteStdout(const std::string& text) {
   stdout_ += text;
