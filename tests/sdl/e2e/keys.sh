@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Keys typed on the X server reach the program as the DOS codes ReadKey gives.
 probe=$(realpath "$1")
+close_window=$(realpath "$3")
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb
 
@@ -36,10 +37,27 @@ if [ "$(cat "$work/out")" != "$expected" ]; then
   exit 1
 fi
 
-# SIGTERM ends the program at once with exit code 0.
+# SIGTERM ends the program at once with exit code 0, and so do SIGINT and
+# closing the window.
+expect_exit_0() {  # what-ended-it
+  local status=0
+  timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "still running after $1"; exit 1; }
+  wait "$probe_pid" || status=$?
+  probe_pid=
+  [ "$status" -eq 0 ] || { echo "exit code $status after $1"; cat "$work/err"; exit 1; }
+}
 kill -TERM "$probe_pid"
-status=0
-wait "$probe_pid" || status=$?
-probe_pid=
-[ "$status" -eq 0 ] || { echo "exit code $status after SIGTERM"; cat "$work/err"; exit 1; }
+expect_exit_0 SIGTERM
+
+for ending in SIGINT close; do
+  "$probe" keys >"$work/out" 2>"$work/err" &
+  probe_pid=$!
+  wait_for_line "$work/out" ready
+  if [ $ending = SIGINT ]; then
+    kill -INT "$probe_pid"
+  else
+    "$close_window" "$(timeout 20 xdotool search --sync --name '^QUENTARO$' | head -n1)"
+  fi
+  expect_exit_0 $ending
+done
 echo "keys ok"

@@ -40,6 +40,7 @@ wait_for_line() {  # FILE PATTERN [SECONDS]
 # The window of the probe, focused for the keyboard (there is no window
 # manager, so windowactivate would not work).
 focus_window() {
-  window=$(xdotool search --sync --name '^QUENTARO$' | head -n1)
+  window=$(timeout 20 xdotool search --sync --name '^QUENTARO$' | head -n1)
+  [ -n "$window" ] || { echo "no window"; exit 1; }
   xdotool windowfocus --sync "$window"
 }
