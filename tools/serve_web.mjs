@@ -19,10 +19,11 @@ export function serve(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    let file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     let size = -1;
     try {
-      if (file === root || file.startsWith(root + sep)) size = statSync(file).isFile() ? statSync(file).size : -1;
+      const stat = statSync(file);
+      if (stat.isFile() && file.startsWith(root + sep)) size = stat.size;
     } catch {}
     if (size < 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');

@@ -14,7 +14,9 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { openPage, readScreen } from '../../tests/web/browser.mjs';
 
 const folder = process.argv[2] ?? 'build-web/page';
-const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
+const kb = (bytes) => ((bytes / 1024).toFixed(1) + ' KB').padStart(9);
+const row = (name, raw, gzip, brotli) =>
+  `  ${name.padEnd(16)} ${kb(raw)}  gzip ${kb(gzip)}  brotli ${kb(brotli)}`;
 
 function downloadSize() {
   let raw = 0, gzip = 0, brotli = 0;
@@ -25,12 +27,12 @@ function downloadSize() {
     const b = brotliCompressSync(data, {
       params: { [constants.BROTLI_PARAM_QUALITY]: 11 },
     }).length;
-    console.log(`  ${name.padEnd(16)} ${kb(data.length).padStart(9)}  gzip ${kb(g).padStart(9)}  brotli ${kb(b).padStart(9)}`);
+    console.log(row(name, data.length, g, b));
     raw += data.length;
     gzip += g;
     brotli += b;
   }
-  console.log(`  ${'total'.padEnd(16)} ${kb(raw).padStart(9)}  gzip ${kb(gzip).padStart(9)}  brotli ${kb(brotli).padStart(9)}` +
+  console.log(row('total', raw, gzip, brotli) +
     `  (goal: under 300 KB) ${gzip < 300 * 1024 ? 'met' : 'MISSED'}`);
 }
 
@@ -43,7 +45,10 @@ function recordFrames() {
     if (canvas) {
       const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
       let hash = 2166136261;
-      for (let i = 0; i < data.length; i += 16) hash = Math.imul(hash ^ data[i] ^ (data[i + 1] << 8) ^ (data[i + 2] << 16), 16777619) >>> 0;
+      for (let i = 0; i < data.length; i += 16) {
+        const rgb = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16);
+        hash = Math.imul(hash ^ rgb, 16777619) >>> 0;
+      }
       window.frameLog.push([performance.now(), hash]);
     }
     requestAnimationFrame(step);
@@ -65,8 +70,9 @@ async function titleTime(loads = 5) {
   }
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
+  const met = times[times.length - 1] <= 500 ? 'met' : 'MISSED';
   console.log(`title on screen: ${times.map((t) => t.toFixed(0)).join(', ')} ms after navigation;` +
-    ` median ${median.toFixed(0)} ms (goal: 500 ms) ${times[times.length - 1] <= 500 ? 'met' : 'MISSED'}`);
+    ` median ${median.toFixed(0)} ms (goal: 500 ms) ${met}`);
 }
 
 // The ball's centre at every display frame for `seconds`.
@@ -149,8 +155,9 @@ async function tickAtLevel(level, seconds = 15) {
   const delay = 40 - 3 * level;
   const { ticks, period } = tickPeriod(samples);
   const off = (100 * (period - delay)) / delay;
-  console.log(`tick at level ${level}: ${period.toFixed(2)} ms over ${ticks} ticks, delay ${delay} ms,` +
-    ` ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 2 %) ${Math.abs(off) <= 2 ? 'met' : 'MISSED'}`);
+  const met = Math.abs(off) <= 2 ? 'met' : 'MISSED';
+  console.log(`tick at level ${level}: ${period.toFixed(2)} ms over ${ticks} ticks,` +
+    ` delay ${delay} ms, ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 2 %) ${met}`);
 }
 
 downloadSize();

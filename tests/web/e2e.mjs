@@ -1,9 +1,10 @@
 // The browser build played in headless Chromium, as a visitor would:
 //   node tests/web/e2e.mjs build-web/page
 // The title screen in its colours, the instructions and back, a game whose
-// ball moves and hits a block, Esc and GAME OVER, a high score entered, the
-// high scores still there after a reload, the speaker's wave, the driver
-// prompt on the text screen, and nothing on the console.
+// ball moves and hits a block and whose Deflector follows the arrow keys, Esc
+// and GAME OVER, a high score entered, the high scores still there after a
+// reload, the speaker's wave, the driver prompt on the text screen, and
+// nothing on the console.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -12,9 +13,12 @@ import { openPage, readScreen, waitForScreen } from './browser.mjs';
 const folder = process.argv[2] ?? 'build-web/page';
 
 // The game palette's colours of the eight title letters (palette entries 1 to 8).
-const titleColours = ['00aa00', 'aaaa55', '0000aa', 'aa0000', 'aaaaaa', '00aaaa', 'aa00aa', 'aaaa00'];
+const titleColours = [
+  '00aa00', 'aaaa55', '0000aa', 'aa0000', 'aaaaaa', '00aaaa', 'aa00aa', 'aaaa00',
+];
 const titleBand = [0, 0, 639, 85];
 const menuBand = [0, 200, 639, 479];
+const deflectorRows = [0, 39, 639, 48];
 const belowDeflector = [0, 52, 639, 479];  // the only white there is the ball
 const gameOverText = [257, 190, 520, 240];
 const blockRows = [0, 300, 639, 479];
@@ -44,10 +48,13 @@ test('QUENTARO in the browser', async (t) => {
   let titleHash;
 
   await t.test('the title screen appears in the game palette', async () => {
-    const menu = await waitForScreen(page, 'the menu', (s) => (s.colours.aaaaaa ?? 0) > 4000, menuBand);
+    const menu = await waitForScreen(page, 'the menu', (s) => (s.colours.aaaaaa ?? 0) > 4000,
+      menuBand);
     assert.deepEqual(onlyColours(menu, ['000000', 'aaaaaa']), []);
     const title = await readScreen(page, ...titleBand);
-    for (const colour of titleColours) assert.ok(title.colours[colour] > 100, `title letter in ${colour}`);
+    for (const colour of titleColours) {
+      assert.ok(title.colours[colour] > 100, `title letter in ${colour}`);
+    }
     assert.deepEqual(onlyColours(title, ['000000', ...titleColours]), []);
     titleHash = await stableHash(page);
   });
@@ -64,7 +71,7 @@ test('QUENTARO in the browser', async (t) => {
     await waitForScreen(page, 'the title again', (s) => s.hash === titleHash);
   });
 
-  await t.test('"4" starts a game, the ball moves, Esc ends it with GAME OVER', async () => {
+  await t.test('"4" starts a game, the ball and the Deflector move, Esc ends it', async () => {
     // A table whose tenth score is 0, so this game's first points enter it.
     await page.evaluate(() => {
       const path = '/quentaro/QNTRHIGH.TXT';
@@ -72,7 +79,8 @@ test('QUENTARO in the browser', async (t) => {
       FS.writeFile(path, table.replace(/ *\d+(\r?\n?)$/, '      0$1'));
     });
     await page.keyboard.press('4');
-    const board = await waitForScreen(page, 'the board', (s) => colourCount(s, titleColours) > 90000, blockRows);
+    const board = await waitForScreen(page, 'the board',
+      (s) => colourCount(s, titleColours) > 90000, blockRows);
     const blocks = colourCount(board, titleColours);
     const first = await waitForScreen(page, 'the ball', (s) => s.white !== null, belowDeflector);
     await page.waitForTimeout(300);
@@ -81,7 +89,19 @@ test('QUENTARO in the browser', async (t) => {
     const moved = Math.hypot(later.x - first.white.x, later.y - first.white.y);
     assert.ok(moved >= 5, `the ball moved ${moved} pixels in 300 ms`);
 
-    await waitForScreen(page, 'a block hit', (s) => colourCount(s, titleColours) < blocks, blockRows, 20000);
+    // Level 1 steps 20 pixels an arrow key, Ctrl+arrow 40.
+    const deflectorAt = async () => (await readScreen(page, ...deflectorRows)).white.x;
+    const start = await deflectorAt();
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    await waitForScreen(page, 'the Deflector 40 to the right',
+      (s) => Math.abs(s.white.x - start - 40) < 1, deflectorRows);
+    await page.keyboard.press('Control+ArrowLeft');
+    await waitForScreen(page, 'the Deflector back', (s) => Math.abs(s.white.x - start) < 1,
+      deflectorRows);
+
+    await waitForScreen(page, 'a block hit', (s) => colourCount(s, titleColours) < blocks,
+      blockRows, 20000);
     await page.keyboard.press('Escape');
     await waitForScreen(page, 'GAME OVER', (s) => (s.colours.aa0000 ?? 0) > 300, gameOverText);
   });
@@ -116,7 +136,9 @@ test('QUENTARO in the browser', async (t) => {
       speaker.set(0, 0.1);
       const samples = (await context.startRendering()).getChannelData(0);
       let rises = 0;
-      for (let i = rate * 0.06; i < rate * 0.095; ++i) rises += samples[i - 1] < 0 && samples[i] >= 0;
+      for (let i = rate * 0.06; i < rate * 0.095; ++i) {
+        rises += samples[i - 1] < 0 && samples[i] >= 0;
+      }
       return {
         onset: samples.findIndex((x) => Math.abs(x) > 0.01) / rate,
         hz: rises / 0.035,
