@@ -15,6 +15,7 @@
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/line_editor.h"
+#include "platform/host/sdl/quiet_stderr.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -73,7 +74,10 @@ int64_t SdlHost::Now() { return NowMicros() - lateness_; }
 bool SdlHost::HaveDisplay() {
   if (display_ != Display::Unknown) return display_ == Display::Present;
   display_ = Display::Absent;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  }
   // With no display SDL falls back to drivers that show nothing and get no
   // keys; they count only when asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();

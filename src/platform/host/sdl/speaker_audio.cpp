@@ -1,38 +1,12 @@
 #include "platform/host/sdl/speaker_audio.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/host/sdl/clock.h"
-
-namespace {
-
-// Keeps standard error quiet while it lives: the sound libraries report every
-// sound card they look for and do not find.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDERR_FILENO);
-      close(null);
-    }
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
-}  // namespace
+#include "platform/host/sdl/quiet_stderr.h"
 
 void SpeakerAudio::Open() {
   QuietStandardError quiet;
