@@ -38,12 +38,14 @@ if [ "$(cat "$work/out")" != "$expected" ]; then
 fi
 
 # A held key repeats as a PC's does, half a second after the press and then
-# 10.9 times a second, whatever the X server's own repeat: 1 + 7 in 1.2 s.
+# 10.9 times a second, whatever the X server's own repeat: held for 1.1 s,
+# the press and 7 repeats (at 0.5 s, 0.59 s ... 1.05 s).
 before=$(wc -l <"$work/out")
-xdotool keydown Right sleep 1.2 keyup Right key 2
+xdotool keydown Right sleep 1.1 keyup Right key 2
 wait_for_line "$work/out" '^50$'
 rights=$(tail -n +$((before + 1)) "$work/out" | grep -c '^77$')
-[ "$rights" -ge 7 ] && [ "$rights" -le 9 ] || { echo "Right held 1.2 s gave $rights keystrokes"; exit 1; }
+echo "Right held 1.1 s: $rights keystrokes"
+[ "$rights" -ge 7 ] && [ "$rights" -le 9 ] || exit 1
 
 # SIGTERM ends the program at once with exit code 0, and so do SIGINT and
 # closing the window.
