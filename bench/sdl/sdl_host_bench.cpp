@@ -158,11 +158,12 @@ int main(int argc, char** argv) {
   if (audio.Opened()) {
     SpeakerAudio::Timing timing = audio.GetTiming();
     std::printf(
-        "speaker: latency %.1f ms to the device's stream, plus its buffer of %.1f ms; %lld changes "
-        "rendered, %lld late (worst %.3f ms)\n",
-        audio.LatencyMicros() / 1000.0, audio.BufferMicros() / 1000.0,
-        static_cast<long long>(timing.changes), static_cast<long long>(timing.late),
-        timing.maxLateMicros / 1000.0);
+        "speaker: %lld changes, from Sound to its sample leaving for the device min %.1f mean "
+        "%.1f max %.1f ms (set %.1f ms, device buffer %.1f ms), %lld late\n",
+        static_cast<long long>(timing.changes), timing.minLatencyMicros / 1000.0,
+        timing.totalLatencyMicros / 1000.0 / std::max<int64_t>(timing.changes, 1),
+        timing.maxLatencyMicros / 1000.0, audio.LatencyMicros() / 1000.0,
+        audio.BufferMicros() / 1000.0, static_cast<long long>(timing.late));
   } else {
     std::printf("speaker: no sound device\n");
   }

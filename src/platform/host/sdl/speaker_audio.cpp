@@ -83,7 +83,7 @@ void SpeakerAudio::Fill(int16_t* out, int count) {
     origin_ = origin;
     haveOrigin_ = true;
   } else if (wave_.Quiet() && pending_.empty()) {
-    origin_ -= ahead / 16;
+    origin_ -= ahead / 4;
   }
 
   const double end = static_cast<double>(start + count);
@@ -91,11 +91,13 @@ void SpeakerAudio::Fill(int16_t* out, int count) {
   while (!pending_.empty()) {
     double at = (pending_.front().at + latency_ - origin_) * rate / 1e6;
     if (at >= end) break;
-    if (at < start) {
-      ++timing.late;
-      timing.maxLateMicros =
-          std::max(timing.maxLateMicros, static_cast<int64_t>((start - at) * 1e6 / rate));
-    }
+    if (at < start) ++timing.late;
+    const int64_t latency =
+        now + static_cast<int64_t>((std::max(at, double(start)) - start) * 1e6 / rate) -
+        pending_.front().at;
+    timing.minLatencyMicros = std::min(timing.minLatencyMicros, latency);
+    timing.maxLatencyMicros = std::max(timing.maxLatencyMicros, latency);
+    timing.totalLatencyMicros += latency;
     ++timing.changes;
     wave_.Set(at, pending_.front().hz);
     pending_.pop_front();
@@ -105,5 +107,7 @@ void SpeakerAudio::Fill(int16_t* out, int count) {
   std::lock_guard lock(mutex_);
   timing_.changes += timing.changes;
   timing_.late += timing.late;
-  timing_.maxLateMicros = std::max(timing_.maxLateMicros, timing.maxLateMicros);
+  timing_.minLatencyMicros = std::min(timing_.minLatencyMicros, timing.minLatencyMicros);
+  timing_.maxLatencyMicros = std::max(timing_.maxLatencyMicros, timing.maxLatencyMicros);
+  timing_.totalLatencyMicros += timing.totalLatencyMicros;
 }

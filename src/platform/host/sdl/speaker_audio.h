@@ -32,11 +32,13 @@ class SpeakerAudio {
   int64_t BufferMicros() const { return bufferMicros_; }
   int64_t LatencyMicros() const { return latency_; }
 
-  // How the audio thread met its deadlines, for the benchmark.
+  // How the audio thread met its deadlines, for the benchmark. A change's
+  // latency runs from its time to the moment its sample would sound if the
+  // device played each buffer as it took it.
   struct Timing {
     int64_t changes = 0;  // rendered
     int64_t late = 0;     // rendered later than their time plus the latency
-    int64_t maxLateMicros = 0;
+    int64_t minLatencyMicros = INT64_MAX, maxLatencyMicros = 0, totalLatencyMicros = 0;
   };
   Timing GetTiming();
 
