@@ -1,14 +1,16 @@
-// The processor time each input takes. When the run ends it prints the
+// The processor time each input takes (this thread's: the fuzzer's own
+// threads do not count). When the run ends it prints the
 // slowest and how many took over 10 ms, and with QUENTARO_FUZZ_SLOWEST set it
 // writes the slowest input to that file, so that run.sh can time it again on
 // its own: on a busy machine a single run now and then is slow for reasons of
 // its own (the sanitizer's allocator, page faults), not the input's.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 namespace timed {
@@ -34,7 +36,12 @@ struct Slowest {
 };
 inline Slowest slowest;
 
-inline double ProcessorMs() { return std::clock() * 1e3 / CLOCKS_PER_SEC; }
+inline double ProcessorMs() {
+  rusage usage;
+  getrusage(RUSAGE_THREAD, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 template <class Body>
 int Run(const uint8_t* data, size_t size, Body&& body) {
