@@ -201,14 +201,34 @@ void Autopilot::PlanCatch(int16_t x, int16_t dx, int16_t y, int16_t deflectorX) 
   }
 
   int16_t way = Route(x, toLeft >= 0, toRight >= 0);
+  if (way != 0) {
+    stuckAt_ = -1;
+  } else if (x == stuckAt_) {
+    // The Shield did not help: let this ball go, to be served again from the
+    // middle (or to end the game, when it is the last).
+    stuckAt_ = -1;
+    const int away = x < ScreenWidth / 2 ? maxDeflectorX : 0;
+    if (reach.depth[away] >= 0) keys_ = reach.KeysTo(away);
+    return;
+  } else {
+    stuckAt_ = x;
+  }
+  if (way == 0 && LateCatch(x, dx, reach, keysLeft)) return;
   if (way == 0) {
     // No run of flights finds a block: a Shield where the ball will rise
     // next sends it down another way.
     seed_ = seed_ * 1103515245u + 12345u;
     way = toLeft < 0 ? 1 : toRight < 0 ? -1 : (seed_ >> 16 & 1) ? 1 : -1;
     const int target = way == 1 ? toRight : toLeft;
+    // Anywhere across the ball's path, so that the same loop does not come
+    // back with the same Shield in the same place.
     const int16_t riseX = Fly(x, way).riseX;
-    const int shieldAt = reach.Nearest(riseX - 30, riseX - 10);
+    std::vector<int> places;
+    for (int d = std::max(riseX - 35, 0); d <= std::min(riseX - 5, int{maxDeflectorX}); ++d) {
+      if (reach.depth[d] >= 0) places.push_back(d);
+    }
+    seed_ = seed_ * 1103515245u + 12345u;
+    const int shieldAt = places.empty() ? -1 : places[(seed_ >> 16) % places.size()];
     if (shieldAt >= 0) {
       const int there = reach.depth[shieldAt];
       const Reach back = ReachFrom(static_cast<int16_t>(shieldAt), keysLeft - there - 1);
@@ -228,6 +248,51 @@ void Autopilot::PlanCatch(int16_t x, int16_t dx, int16_t y, int16_t deflectorX) 
   if (shieldEvery > 0 && rises_ % shieldEvery == 0) keys_.push_front(' ');
 }
 
+bool Autopilot::LateCatch(int16_t x, int16_t dx, const Reach& reach, int keysLeft) {
+  // The Deflector away from the ball at y = 53, under it one tick later at
+  // y = 48: then its rows 42 and 48 meet the probes, and the probe order
+  // (right, left, upper left, upper right; the last one stands) gives the
+  // ball ways back that a catch at y = 53 cannot.
+  auto row = [](int16_t deflectorX, int y) {
+    int low = 0, high = 39;
+    while (low < 39 && Pixel(deflectorX + low, y) == 0) ++low;
+    while (high > 0 && Pixel(deflectorX + high, y) == 0) --high;
+    return std::pair{low, high};
+  };
+  const auto [low42, high42] = row(deflectorX_, catchY - 11);
+  const auto [low48, high48] = row(deflectorX_, catchY - 5);
+  int16_t lateX = x, lateDx = dx;
+  StepX(lateX, lateDx);
+  auto on = [](int o, int low, int high) { return o >= low && o <= high; };
+  const int16_t step = ArrowStep();
+  for (int first = 0; first <= maxDeflectorX; ++first) {
+    const int o53 = x - first;
+    if (reach.depth[first] < 0 || reach.depth[first] > keysLeft - 1 ||
+        on(o53, low_ - 6, high_ + 6)) {
+      continue;
+    }
+    const std::pair<int, uint8_t> moves[] = {
+        {0, 0}, {-40, 's'}, {40, 't'}, {-step, 'K'}, {step, 'M'}};
+    for (const auto& [move, scan] : moves) {
+      const int o = lateX - Clamp(first + move);
+      const bool p2 = on(o, low42, high42), p7 = on(o - 6, low42, high42),
+                 p8 = on(o + 6, low42, high42);
+      if (!p2 && !p7 && !p8) continue;  // it would rise on past the Deflector
+      int16_t away = lateDx;
+      if (on(o + 6, low48, high48)) away = -1;
+      if (on(o - 6, low48, high48)) away = 1;
+      if (p7) away = 1;
+      if (p8) away = -1;
+      if (!Fly(lateX, away, catchY - 5).hits) continue;
+      keys_ = reach.KeysTo(first);
+      while (static_cast<int>(keys_.size()) < keysLeft) keys_.push_back(0);
+      keys_.push_back(scan);
+      return true;
+    }
+  }
+  return false;
+}
+
 // The probes above the ball lie at x - 6, x and x + 6. The upper-right one on
 // the Deflector sends the ball left; the upper-left one alone sends it right.
 std::pair<int, int> Autopilot::LeftWindow(int16_t x) const { return {x - high_ + 6, x - low_ + 6}; }
@@ -235,8 +300,8 @@ std::pair<int, int> Autopilot::RightWindow(int16_t x) const {
   return {x - high_ - 6, x - high_ + 5};
 }
 
-Autopilot::Flight Autopilot::Fly(int16_t x, int16_t dx) const {
-  int16_t y = catchY, dy = 1, riseX = x;
+Autopilot::Flight Autopilot::Fly(int16_t x, int16_t dx, int16_t y) const {
+  int16_t dy = 1, riseX = x;
   while (dy == 1 || y > catchY) {
     StepX(x, dx);
     y = static_cast<int16_t>(std::min(y + 5 * dy, int{floorY}));

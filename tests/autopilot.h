@@ -65,7 +65,9 @@ class Autopilot : public TestHost {
   // Whether the screen shows the Deflector, and where.
   bool InPlay(int16_t& deflectorX) const;
   void PlanCatch(int16_t x, int16_t dx, int16_t y, int16_t deflectorX);
-  Flight Fly(int16_t x, int16_t dx) const;
+  Flight Fly(int16_t x, int16_t dx, int16_t y = 53) const;
+  // Plans a catch one tick late that sends the ball to a block, if one does.
+  bool LateCatch(int16_t x, int16_t dx, const Reach& reach, int keysLeft);
   // The way (-1 or +1) to send the ball from a catch at `x` so that the
   // fewest empty flights come before one that finds a block; 0 when none does.
   int16_t Route(int16_t x, bool canLeft, bool canRight);
@@ -85,4 +87,5 @@ class Autopilot : public TestHost {
   std::vector<int16_t> route_;  // the ways for the next catches, last first
   int16_t routeX_ = -1;         // where the next catch of the route is
   uint32_t seed_ = 1;
+  int16_t stuckAt_ = -1;  // the catch after which the last Shield was dropped to break a loop
 };
