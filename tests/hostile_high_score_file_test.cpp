@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "graphics_test_support.h"
 #include "platform/host/test/test_host.h"
 #include "platform/textfile.h"
 #include "scores/high_scores.h"
 #include "scratch_directory.h"
+#include "shell/graphics_startup.h"
 
 using namespace std::string_literals;
 
@@ -214,6 +216,28 @@ TEST(HostileHighScoreFileTest, ReadsAsTheRulesSayFromMemoryFromDiskAndInSmallPie
     };
     ExpectReads(c, "disk in reads of 7 bytes");
     fileCalls = systemFileCalls;
+  }
+}
+
+// Whatever such a file holds, a game's end with a score of 5000 (qualifying
+// where the file leaves room, with a name typed), the saving and the
+// high-score screen that follow go through without a fault.
+TEST(HostileHighScoreFileTest, TheScreensAfterAGameTakeWhateverAFileHolds) {
+  ScratchDirectory directory;
+  for (const HostileCase& c : hostileCases) {
+    if (c.error != 0) continue;
+    SCOPED_TRACE(c.what);
+    TestHost host;
+    StartTestGraphics(host);
+    GetPalette(defaultPalette);
+    maxColor = GetMaxColor();
+    maxX = GetMaxX();
+    maxY = GetMaxY();
+    WriteWholeFile(HighScoreFileName, c.bytes);
+    host.Keys("Zo\r ");
+    CheckHighScore(5000, 5);
+    host.Key(' ');
+    ShowHighScores();
   }
 }
 
