@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     randomGames += host.randomKeys;
     host.NewGame();
     host.quitAfterBoards = 1 + game % 4;
+    host.missAfter = 500 + 1000 * (game % 15);
     difficultyChosen = game % 3 != 0;
     int64_t gameTicks = 0;
     host.speaker.clear();  // the test host's record of the sounds, not the game's memory

@@ -99,6 +99,9 @@ class SoakHost : public Autopilot {
   // Esc, once a game has looked at the keyboard this many times without a
   // key waiting: a ball can find a path that never meets a block or the floor.
   int64_t lookLimit = 20000;
+  // The autopilot lets the ball go after this many looks (0: never), so that
+  // its games end as games do, with the last deflector lost.
+  int64_t missAfter = 0;
 
   // The game in progress was ended by the Esc of lookLimit.
   bool Stopped() const { return looks_ >= lookLimit; }
@@ -106,6 +109,7 @@ class SoakHost : public Autopilot {
   void NewGame() {
     Autopilot::NewGame();
     looks_ = 0;
+    miss = false;
   }
 
   void PollKeyboard(bool busy) override {
@@ -113,6 +117,8 @@ class SoakHost : public Autopilot {
       AnswerScreen();
     } else if (++looks_ == lookLimit) {
       PushKeystroke(27, 1);  // in play the keyboard is only looked at when empty
+    } else if (looks_ == missAfter) {
+      miss = true;
     } else if (randomKeys && Chance(20)) {
       for (int n = Uniform(1, 24); n > 0; --n) RandomKeystroke();
     }

@@ -83,6 +83,7 @@ TEST_F(SoakTest, TheGameRecordStaysSoundBetweenEveryTwoTicks) {
                    std::to_string(game));
       host.NewGame();
       host.quitAfterBoards = 1 + game % 3;
+      host.missAfter = 500 + 1000 * (game % 15);
       std::string problem;
       ticks += PlayCheckedGame(static_cast<int16_t>(1 + game % 9), [&](const GameState& state) {
         if (problem.empty()) problem = BetweenTicks(state);
