@@ -120,7 +120,6 @@ test('QUENTARO in the browser', async (t) => {
   });
 
   await t.test('the high scores survive a reload', async () => {
-    await page.waitForTimeout(1500);  // the page stores its files every second
     await page.reload();
     await waitForScreen(page, 'the title after the reload', (s) => s.hash === titleHash);
     assert.match(await scoresFile(page), /^WEB {5}1 +\d+\r?$/m);

@@ -104,14 +104,21 @@ function quentaroPresent() {
   requestAnimationFrame(quentaroPresent);
 }
 
-// Writes the stored files back to the browser's database.
-function quentaroStore(done) {
-  if (quentaroStore.busy) return;
+// Writes the stored files back to the browser's database; a call while a
+// write is under way makes another one follow it.
+function quentaroStore() {
+  if (quentaroStore.busy) {
+    quentaroStore.again = true;
+    return;
+  }
   quentaroStore.busy = true;
   FS.syncfs(false, (error) => {
     quentaroStore.busy = false;
     if (error) console.warn('QUENTARO could not store its files:', error);
-    if (done) done();
+    if (quentaroStore.again) {
+      quentaroStore.again = false;
+      quentaroStore();
+    }
   });
 }
 
@@ -131,6 +138,13 @@ Module['preRun'].push(() => {
     if (error) console.warn('QUENTARO could not load its files:', error);
     removeRunDependency('quentaro-files');
   });
+  // A save ends by renaming its finished file over the old one (the only
+  // rename the program makes): store it then, and every second for anything else.
+  const rename = FS.rename;
+  FS.rename = (from, to) => {
+    rename(from, to);
+    quentaroStore();
+  };
   setInterval(() => quentaroRunning && quentaroStore(), 1000);
   addEventListener('pagehide', () => quentaroStore());
   for (const type of ['keydown', 'pointerdown']) {
