@@ -73,13 +73,13 @@ void SpeakerAudio::Fill(int16_t* out, int count) {
   }
 
   // Where this buffer lies on the host's clock. While the speaker is quiet
-  // the stream's origin follows the device's pace gently; while it sounds
-  // the origin holds, so the lengths of sounds stay exact, unless a buffer
-  // was asked for so early that changes would come late, or the device
-  // stalled.
+  // the stream's origin follows the device's pace; while it sounds the
+  // origin holds, so the lengths of sounds stay exact even when the device
+  // is held up (the sound then comes that much later), unless a buffer was
+  // asked for so early that changes would come late.
   const double origin = now - start * 1e6 / rate;
   const double ahead = origin_ - origin;
-  if (!haveOrigin_ || ahead > (latency_ - bufferMicros_) / 2.0 || -ahead > latency_) {
+  if (!haveOrigin_ || ahead > (latency_ - bufferMicros_) / 2.0) {
     origin_ = origin;
     haveOrigin_ = true;
   } else if (wave_.Quiet() && pending_.empty()) {
