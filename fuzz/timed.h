@@ -6,7 +6,7 @@
 // its own (the sanitizer's allocator, page faults), not the input's.
 #pragma once
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +37,9 @@ struct Slowest {
 inline Slowest slowest;
 
 inline double ProcessorMs() {
-  rusage usage;
-  getrusage(RUSAGE_THREAD, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 template <class Body>
