@@ -1,9 +1,10 @@
 // Any bytes as keystrokes at the text screen's line input (a 0 byte is an
-// extended key whose scan code is the next byte), on a 40- or 80-column
-// screen, line after line (the first 32). Each line holds only printable characters, at
-// most 127, and the screen shows exactly that line from its top-left
-// corner, whatever was typed and taken back, with the cursor at the start
-// of the row below it.
+// extended key whose scan code is the next byte), on an empty 40- or
+// 80-column screen with the cursor on a row the input picks, line after line
+// (the first 32). Each line holds only printable characters, at most 127,
+// and the screen shows exactly that line, from the start of a row, and
+// nothing else, whatever was typed and taken back and however far the
+// screen scrolled, with the cursor at the start of the row below it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -50,20 +51,23 @@ void FuzzOne(const uint8_t* data, size_t size) {
   int lines = 0;
   do {
     screen.Reset(columns);
+    screen.Write(std::string(size % TextScreen::Rows, '\n'));
     const std::string line = EditLine(screen);
     Require(line.size() <= 127);
     for (size_t i = 0; i < line.size(); ++i) {
       const uint8_t c = static_cast<uint8_t>(line[i]);
       Require(c >= 32 && c != 127);
     }
-    for (int row = 0; row < 5; ++row) {  // a line of 127 characters takes 4 rows at most
+    const int start = screen.CursorRow() - (static_cast<int>(line.size()) / columns + 1);
+    Require(start >= 0 && screen.CursorColumn() == 0);
+    for (int row = 0; row < TextScreen::Rows; ++row) {
       for (int column = 0; column < columns; ++column) {
-        const size_t i = static_cast<size_t>(row * columns + column);
-        Require(screen.At(row, column) == (i < line.size() ? static_cast<uint8_t>(line[i]) : ' '));
+        const int i = (row - start) * columns + column;
+        Require(
+            screen.At(row, column) ==
+            (i >= 0 && i < static_cast<int>(line.size()) ? static_cast<uint8_t>(line[i]) : ' '));
       }
     }
-    Require(screen.CursorRow() == static_cast<int>(line.size()) / columns + 1 &&
-            screen.CursorColumn() == 0);
   } while (typist.next != typist.end && ++lines < 32);
 }
 
