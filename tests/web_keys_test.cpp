@@ -28,6 +28,7 @@ TEST(WebKeystrokeTest, KeysMakeTheCodesTheBiosBuffers) {
       {"space", 0x39, ' ', false, false, false, PcKeystroke{' ', 0x39}},
       {"shifted letter keeps its case", 0x1E, 'A', true, false, false, PcKeystroke{'A', 0x1E}},
       {"Alt+Enter stays with the host", ScanEnter, 0, false, false, true, std::nullopt},
+      {"AltGr+Q on a German layout", 0x10, '@', false, true, true, PcKeystroke{'@', 0x10}},
       {"Ctrl+letter stays with the host", 0x13, 'r', false, true, false, std::nullopt},
       {"a bare modifier types nothing", 0x2A, 0, true, false, false, std::nullopt},
       {"a character beyond ASCII", 0x1A, static_cast<char>(0xC3), false, false, false,

@@ -17,8 +17,10 @@ constexpr ExtendedKey ExtendedKeys[] = {
 
 std::optional<PcKeystroke> WebKeystroke(uint8_t scan, char character, bool shift, bool ctrl,
                                         bool alt) {
-  if (alt) return std::nullopt;
   auto c = static_cast<unsigned char>(character);
+  const bool printable = c >= 32 && c < 127;
+  if (ctrl && alt && printable) return PcKeystroke{c, scan};  // AltGr, as some systems report it
+  if (alt) return std::nullopt;
   if (c == 0) {
     for (const ExtendedKey& key : ExtendedKeys) {
       if (key.scan != scan) continue;
@@ -38,6 +40,6 @@ std::optional<PcKeystroke> WebKeystroke(uint8_t scan, char character, bool shift
     case ScanEnter:
       return PcKeystroke{13, scan};
   }
-  if (c >= 32 && c < 127) return PcKeystroke{c, scan};
+  if (printable) return PcKeystroke{c, scan};
   return std::nullopt;
 }

@@ -32,6 +32,6 @@ enum : uint8_t {
 // The keystroke of the key with scan code `scan`, given the character the
 // player's layout makes with it (0 for none: arrows, Enter ...). Keys the
 // BIOS does not buffer, or that the host keeps for itself (Alt, Ctrl with a
-// letter), give none.
+// letter), give none; Ctrl and Alt together with a character are AltGr.
 std::optional<PcKeystroke> WebKeystroke(uint8_t scan, char character, bool shift, bool ctrl,
                                         bool alt);
