@@ -148,3 +148,14 @@ TEST(DriverFileTest, NoCutOrFlippedByteCrashesTheParser) {
 }
 
 }  // namespace
+
+TEST(DriverFilePathTest, TypedDirectoriesWithOrWithoutATrailingSeparator) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/share/quentaro", "/usr/share/quentaro/VGA.DRV"},
+      {"/usr/share/quentaro/", "/usr/share/quentaro/VGA.DRV"},
+      {"drivers\\", "drivers/VGA.DRV"},
+      {"/", "/VGA.DRV"},  // the root stays the root
+      {"", "VGA.DRV"},    // the current directory
+  };
+  for (const auto& [directory, path] : cases) EXPECT_EQ(DriverFilePath(directory, "VGA.DRV"), path);
+}

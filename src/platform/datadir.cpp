@@ -11,20 +11,19 @@ namespace {
 
 std::optional<std::string> overridden;
 
-// `directory` with `file` appended; a trailing "/" or "\" is allowed.
-std::string Join(std::string directory, const std::string& file) {
-  if (!directory.empty() && (directory.back() == '/' || directory.back() == '\\')) {
-    directory.pop_back();
-  }
-  return directory.empty() ? file : directory + "/" + file;
-}
-
 bool IsReadableFile(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(path, error) && access(path.c_str(), R_OK) == 0;
 }
 
 }  // namespace
+
+std::string DriverFilePath(const std::string& directory, const std::string& file) {
+  if (directory.empty()) return file;
+  const char last = directory.back();
+  if (last == '/' || last == '\\') return directory.substr(0, directory.size() - 1) + "/" + file;
+  return directory + "/" + file;
+}
 
 std::string ProgramDataDirectory() {
   if (overridden) return *overridden;
@@ -40,7 +39,7 @@ void SetProgramDataDirectory(const std::string& directory) { overridden = direct
 
 std::optional<std::string> FindDriverFile(const std::string& directory, const std::string& file) {
   for (const std::string& place : {directory, std::string(), ProgramDataDirectory()}) {
-    std::string path = Join(place, file);
+    std::string path = DriverFilePath(place, file);
     if (IsReadableFile(path)) return path;
   }
   return std::nullopt;

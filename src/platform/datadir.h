@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+// `file` in `directory`, which may end with "/" or "\"; an empty directory
+// is the current one.
+std::string DriverFilePath(const std::string& directory, const std::string& file);
+
 // The path of `file` in the first of those places that holds it.
 std::optional<std::string> FindDriverFile(const std::string& directory, const std::string& file);
 
