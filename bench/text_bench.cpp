@@ -2,23 +2,11 @@
 // after every hit, with its SetTextStyle) and on its busiest screen (the
 // instructions). Prints microseconds per call. The driver directory may be
 // given as the argument (from the build directory: bench/text_bench data).
-#include <chrono>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
-
-namespace {
-
-template <typename F>
-void Measure(const char* what, int calls, F f) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) f(i);
-  std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-  std::printf("%-44s %10.3f us\n", what, took.count() / calls);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   TestHost host;

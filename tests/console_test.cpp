@@ -36,8 +36,7 @@ TEST_F(ConsoleTest, BusyWaitRunsVirtualTimeToTheNextScriptedKey) {
   }
   EXPECT_EQ(host.now, 250000);
   EXPECT_EQ(ReadKey(), 'x');
-  EXPECT_THROW(
-      while (!KeyPressed()) {}, ScriptEnded);
+  EXPECT_THROW(while (!KeyPressed()){}, ScriptEnded);
 }
 
 TEST_F(ConsoleTest, SingleKeyPressedPerTickDoesNotAdvanceTime) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/datadir.h"
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/sdl_host.h"
@@ -64,11 +65,6 @@ class TickMeter : public SdlHost {
   bool finishing_ = false;
 };
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(p * values.size()))];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,19 +84,7 @@ int main(int argc, char** argv) {
     RunGame(difficulty);
     const std::vector<double>& periods = host.Periods();
     if (periods.empty()) continue;
-    const int delay = 40 - 3 * level;
-    double sum = 0;
-    std::vector<double> errors;
-    for (double p : periods) {
-      sum += p;
-      errors.push_back(std::fabs(p - delay));
-    }
-    const double mean = sum / periods.size();
-    std::printf(
-        "game at level %d, Delay(%d): mean tick %.3f ms (%.2f%% of the delay), |error| p50 %.3f "
-        "p99 %.3f max %.3f ms, %zu ticks\n",
-        level, delay, mean, 100 * mean / delay, Percentile(errors, 0.5), Percentile(errors, 0.99),
-        Percentile(errors, 1.0), periods.size());
+    ReportTickPeriods("game", level, periods);
   }
   host.Exit(0);
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/crt.h"
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/sdl_host.h"
@@ -30,11 +31,6 @@ double CpuSeconds(int who) {
   getrusage(who, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(p * values.size()))];
 }
 
 // A title-like screen: bands of colour with a diagonal pattern.
@@ -89,18 +85,7 @@ void TickPeriods(int level, double seconds) {
     last = now;
   }
   periods.erase(periods.begin());  // the first ends a tick that began before the loop
-  double sum = 0;
-  std::vector<double> errors;
-  for (double p : periods) {
-    sum += p;
-    errors.push_back(std::fabs(p - delay));
-  }
-  const double mean = sum / periods.size();
-  std::printf(
-      "level %d, Delay(%d): mean tick %.3f ms (%.2f%% of the delay), |error| p50 %.3f p99 %.3f "
-      "max %.3f ms, %zu ticks\n",
-      level, delay, mean, 100 * mean / delay, Percentile(errors, 0.5), Percentile(errors, 0.99),
-      Percentile(errors, 1.0), periods.size());
+  ReportTickPeriods("loop", level, periods);
 }
 
 void PresentTimes(int frames) {
