@@ -89,7 +89,8 @@ int64_t PlayCheckedGame(int16_t difficulty, Check&& check) {
 // (every ASCII code and every extended scan code, the game's own keys more
 // often, Esc now and then) arrive while the game looks at the keyboard;
 // without, the autopilot steers. Every wait for a key after the game is
-// answered with a random key, Enter often enough to end name entry.
+// answered with a random key, Enter often enough to end name entry and
+// digits often enough to choose from the menus.
 class SoakHost : public Autopilot {
  public:
   explicit SoakHost(uint32_t seed) : random(seed) {}
@@ -156,10 +157,13 @@ class SoakHost : public Autopilot {
     }
   }
 
+  // Enter, a digit (a menu choice, a difficulty) or any key.
   void AnswerScreen() {
     if (KeystrokesWaiting() > 0) return;
     if (Chance(4)) {
       PushKeystroke('\r', 28);
+    } else if (Chance(3)) {
+      PushKeystroke(static_cast<uint8_t>(Uniform('1', '9')), 2);
     } else {
       RandomKeystroke();
     }

@@ -8,6 +8,7 @@
 #include "graphics_test_support.h"
 #include "platform/video.h"
 #include "scratch_directory.h"
+#include "shell/program.h"
 #include "soak_game.h"
 
 namespace {
@@ -93,6 +94,30 @@ TEST_F(SoakTest, TheGameRecordStaysSoundBetweenEveryTwoTicks) {
     }
     EXPECT_GT(ticks, 100 * player.games);
   }
+}
+
+// The whole program, from start-up to "5", with random keys on every screen
+// but the board, where the autopilot plays until it lets the ball go: it
+// ends by the menu's "5" and nothing else.
+TEST_F(SoakTest, TheWholeProgramTakesAnyKeysUntilItsExit) {
+  int64_t boards = 0;
+  for (uint32_t seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    SoakHost host(seed);
+    host.randomKeys = false;
+    host.missAfter = 300;
+    ResetPlatform(host);
+    SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
+    try {
+      RunProgram();
+      ADD_FAILURE() << "RunProgram returned";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_EQ(host.standardOutput, "");
+    boards += host.boards;
+  }
+  EXPECT_GT(boards, 3);
 }
 
 }  // namespace
