@@ -41,13 +41,3 @@ add_custom_command(OUTPUT ${QUENTARO_BUILD_DATA_DIR}/HERSHEY-FONTS-LICENSE.txt
     ${QUENTARO_BUILD_DATA_DIR}/HERSHEY-FONTS-LICENSE.txt
   DEPENDS ${CMAKE_SOURCE_DIR}/data/HERSHEY-FONTS-LICENSE.txt)
 list(APPEND DATA_OUTPUTS ${QUENTARO_BUILD_DATA_DIR}/HERSHEY-FONTS-LICENSE.txt)
-
-# The font loader's fuzz target; needs clang's libFuzzer.
-option(QUENTARO_FUZZ "Build the font loader's fuzz target font_fuzz (clang only)" OFF)
-if(QUENTARO_FUZZ)
-  add_executable(font_fuzz ${CMAKE_SOURCE_DIR}/tools/font_fuzz.cpp
-    ${CMAKE_SOURCE_DIR}/src/platform/stroked_font.cpp)
-  target_include_directories(font_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_compile_options(font_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(font_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-endif()

@@ -15,15 +15,10 @@ add_custom_target(quentaro_data)
 
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/host/web)
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
-# The desktop host's typematic, text screen, line editing and speaker timer
-# are plain C++.
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
-set(SDL_DIR ${CMAKE_SOURCE_DIR}/src/platform/host/sdl)
-list(APPEND WEB_HOST_SOURCES ${SDL_DIR}/typematic.cpp ${SDL_DIR}/text_screen.cpp
-  ${SDL_DIR}/line_editor.cpp ${SDL_DIR}/speaker_wave.cpp)
 file(GLOB DRIVER_FILES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/data/*)
 add_executable(quentaro_web ${WEB_HOST_SOURCES})
-target_link_libraries(quentaro_web PRIVATE quentaro_core)
+target_link_libraries(quentaro_web PRIVATE quentaro_hostcommon)
 set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} LINK_DEPENDS "${WEB_DIR}/web_pre.js;${DRIVER_FILES}")
 target_link_options(quentaro_web PRIVATE

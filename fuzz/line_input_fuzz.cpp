@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host/sdl/line_editor.h"
-#include "platform/host/sdl/text_screen.h"
+#include "platform/host/common/line_editor.h"
+#include "platform/host/common/text_screen.h"
 #include "platform/host/test/test_host.h"
 #include "platform/keyboard.h"
 #include "timed.h"

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/typematic.h"
+#include "platform/host/common/typematic.h"
 
 #include <gtest/gtest.h>
 

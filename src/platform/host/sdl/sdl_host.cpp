@@ -12,9 +12,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/host/common/line_editor.h"
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
-#include "platform/host/sdl/line_editor.h"
 #include "platform/host/sdl/quiet_stderr.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/common/text_screen.h"
+#include "platform/host/common/typematic.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/key_map.h"
 #include "platform/host/sdl/speaker_audio.h"
-#include "platform/host/sdl/text_screen.h"
-#include "platform/host/sdl/typematic.h"
 #include "platform/host/sdl/window.h"
 
 union SDL_Event;

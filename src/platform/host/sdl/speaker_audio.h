@@ -11,7 +11,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/host/sdl/speaker_wave.h"
+#include "platform/host/common/speaker_wave.h"
 
 // From a Sound or NoSound to its sample in the stream handed to the device,
 // unless the device's buffers are so long that this cannot be kept.

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/sdl/line_editor.h"
-#include "platform/host/sdl/speaker_wave.h"
+#include "platform/host/common/line_editor.h"
+#include "platform/host/common/speaker_wave.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/common/text_screen.h"
+#include "platform/host/common/typematic.h"
 #include "platform/host/host.h"
-#include "platform/host/sdl/text_screen.h"
-#include "platform/host/sdl/typematic.h"
 #include "platform/host/web/web_keys.h"
 
 class WebHost : public Host {

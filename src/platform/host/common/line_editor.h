@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/host/sdl/text_screen.h"
+#include "platform/host/common/text_screen.h"
 
 // Reads keystrokes until Enter: typed characters echo, Backspace takes one
 // back, cursor and function keys do nothing. Returns the line without Enter.

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/speaker_wave.h"
+#include "platform/host/common/speaker_wave.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/line_editor.h"
+#include "platform/host/common/line_editor.h"
 
 #include <cstddef>
 #include <cstdint>

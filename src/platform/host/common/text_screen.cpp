@@ -1,4 +1,4 @@
-#include "platform/host/sdl/text_screen.h"
+#include "platform/host/common/text_screen.h"
 
 #include <algorithm>
 

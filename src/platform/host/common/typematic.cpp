@@ -1,4 +1,4 @@
-#include "platform/host/sdl/typematic.h"
+#include "platform/host/common/typematic.h"
 
 void Typematic::Press(int key, int64_t now) {
   key_ = key;
