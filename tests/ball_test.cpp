@@ -63,6 +63,17 @@ TEST_F(BallTest, WallsAndFloorTurnTheBallOnItsGridWithAClickEach) {
   }
 }
 
+TEST_F(BallTest, EscInTheTickThatLosesTheBallStillCostsTheDeflector) {
+  Serve(1, 3);
+  MoveDeflector(game, -300);
+  PlaceBall(502, 43, 1, -1);
+  host.Key(27);
+  Tick();
+  EXPECT_TRUE(game.quit);
+  EXPECT_EQ(game.lives, 2);
+  EXPECT_EQ(Tones().size(), 12u);  // the falling sweep, before the game ends
+}
+
 TEST_F(BallTest, BallPastTheDeflectorIsLostAndServedAgain) {
   Serve(1, 3);
   // The Deflector away at the left; the ball rising at the right.
