@@ -1,7 +1,6 @@
 // How long the drawing operations the game leans on take: the per-tick
 // image puts and pixel reads, and the big flood fills of the high-score
-// screen. Prints microseconds per call. The driver directory may be given
-// as the argument (from the build directory: bench/graphics_bench data).
+// screen. Prints microseconds per call.
 #include <cstdio>
 #include <vector>
 
@@ -9,12 +8,9 @@
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 
-int main(int argc, char** argv) {
+int main() {
   TestHost host;
-  ResetPlatform(host);
-  int16_t driver = Detect, mode = 0;
-  InitGraph(driver, mode, argc > 1 ? argv[1] : "");
-  if (GraphResult() != grOk) {
+  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
     std::fprintf(stderr, "graphics_bench: VGA.DRV not found\n");
     return 1;
   }

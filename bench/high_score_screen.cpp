@@ -7,9 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
-#include "platform/datadir.h"
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 #include "scores/high_scores.h"
@@ -18,14 +16,8 @@
 int main(int argc, char** argv) {
   int showings = argc > 1 ? std::atoi(argv[1]) : 1000;
   TestHost host;
-  ResetPlatform(host);
-  SetProgramDataDirectory(
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data")
-          .string());
-  int16_t driver = Detect, mode = 0;
-  InitGraph(driver, mode, "");
-  if (GraphResult() != grOk) {
-    std::fprintf(stderr, "no graphics: %d\n", GraphResult());
+  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
+    std::fprintf(stderr, "high_score_screen: VGA.DRV not found\n");
     return 1;
   }
   GetPalette(defaultPalette);

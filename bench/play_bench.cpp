@@ -13,7 +13,6 @@
 #include <fstream>
 
 #include "autopilot.h"
-#include "platform/datadir.h"
 #include "platform/graph.h"
 #include "play/game.h"
 #include "play/score.h"
@@ -50,13 +49,7 @@ int main(int argc, char** argv) {
   const int64_t boards = argc > 1 ? std::atoll(argv[1]) : 1000;
   BenchHost host;
   host.reportEvery = std::max<int64_t>(1, boards / 10);
-  ResetPlatform(host);
-  SetProgramDataDirectory(
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data")
-          .string());
-  int16_t driver = Detect, mode = 0;
-  InitGraph(driver, mode, "");
-  if (GraphResult() != grOk) {
+  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
     std::fprintf(stderr, "play_bench: VGA.DRV not found\n");
     return 1;
   }

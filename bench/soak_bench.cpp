@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/datadir.h"
 #include "platform/graph.h"
 #include "soak_game.h"
 
@@ -35,11 +34,7 @@ int main(int argc, char** argv) {
   char scratch[] = "/tmp/quentaro-soak-XXXXXX";
   if (!mkdtemp(scratch) || chdir(scratch) != 0) return 2;  // where the high scores go
   SoakHost host(seed);
-  ResetPlatform(host);
-  SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
-  int16_t driver = Detect, mode = 0;
-  InitGraph(driver, mode, "");
-  if (GraphResult() != grOk) return 2;
+  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) return 2;
   maxColor = GetMaxColor();
   maxX = GetMaxX();
   maxY = GetMaxY();

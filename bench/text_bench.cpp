@@ -1,21 +1,21 @@
 // How long text takes where the game draws it during play (the score figure
 // after every hit, with its SetTextStyle) and on its busiest screen (the
-// instructions). Prints microseconds per call. The driver directory may be
-// given as the argument (from the build directory: bench/text_bench data).
+// instructions). Prints microseconds per call.
 #include <cstdio>
 
 #include "bench_support.h"
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 
-int main(int argc, char** argv) {
+int main() {
   TestHost host;
-  ResetPlatform(host);
-  int16_t driver = Detect, mode = 0;
-  InitGraph(driver, mode, argc > 1 ? argv[1] : "");
+  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
+    std::fprintf(stderr, "text_bench: VGA.DRV not found\n");
+    return 1;
+  }
   SetTextStyle(SansSerifFont, HorizDir, 1);
   if (GraphResult() != grOk) {
-    std::fprintf(stderr, "text_bench: VGA.DRV or SANS.FNT not found\n");
+    std::fprintf(stderr, "text_bench: SANS.FNT not found\n");
     return 1;
   }
   SetColor(15);

@@ -4,14 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/datadir.h"
-#include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 
 inline void StartTestGraphics(TestHost& host) {
-  ResetPlatform(host);
-  SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
-  int16_t driver = Detect, mode = 0;
-  InitGraph(driver, mode, "");
-  ASSERT_EQ(GraphResult(), grOk);
+  ASSERT_TRUE(StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics_test_support.h"
+#include "platform/datadir.h"
 #include "platform/video.h"
 #include "scratch_directory.h"
 #include "shell/program.h"

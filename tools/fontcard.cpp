@@ -41,11 +41,8 @@ void Justifications(int left, int top) {
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : "fontcard.png";
   TestHost host;
-  ResetPlatform(host);
-  int16_t driver = Detect, mode = 0;
-  InitGraph(driver, mode, "");
-  if (GraphResult() != grOk) {
-    std::fprintf(stderr, "fontcard: cannot start graphics\n");
+  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
+    std::fprintf(stderr, "fontcard: cannot start graphics (VGA.DRV not found)\n");
     return 1;
   }
   int y = 4;

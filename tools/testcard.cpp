@@ -183,10 +183,7 @@ void DrawText(int top) {
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : "testcard.png";
   TestHost host;
-  ResetPlatform(host);
-  int16_t driver = Detect, mode = 0;
-  InitGraph(driver, mode, "");
-  if (GraphResult() != grOk) {
+  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
     std::fprintf(stderr, "testcard: cannot start graphics (VGA.DRV not found)\n");
     return 1;
   }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/datadir.h"
+#include "platform/graph.h"
 #include "platform/host/png_file.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
@@ -63,6 +65,14 @@ void ResetPlatform(TestHost& host) {
   std::memset(video.pixels, 0, sizeof video.pixels);
   std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
   video.graphicsMode = false;
+}
+
+bool StartGraphicsOnTestHost(TestHost& host, const std::string& dataDirectory) {
+  ResetPlatform(host);
+  SetProgramDataDirectory(dataDirectory);
+  int16_t driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  return GraphResult() == grOk;
 }
 
 bool SaveScreenPng(const std::string& path) { return WritePng(path, Video()); }

@@ -75,5 +75,10 @@ class TestHost : public Host {
 // graphics off, the screen black with the default palette. Installs the host.
 void ResetPlatform(TestHost& host);
 
+// ResetPlatform, then graphics started with `dataDirectory` as the program's
+// own driver directory, whatever the current directory holds. False when the
+// graphics library cannot start.
+bool StartGraphicsOnTestHost(TestHost& host, const std::string& dataDirectory);
+
 // Reads or writes the screen as a PNG of its RGB colours.
 bool SaveScreenPng(const std::string& path);
