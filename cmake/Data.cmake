@@ -19,7 +19,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
 set(starting_scores ${CMAKE_BINARY_DIR}/generated/starting_high_scores.cpp)
 add_custom_command(OUTPUT ${starting_scores}
   COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/data/QNTRHIGH.TXT -DOUTPUT=${starting_scores}
-    -DHEADER=scores/starting_high_scores.h -DNAME=startingHighScores
+    -DHEADER=scores/starting_high_scores.h -DNAME=StartingHighScores
     -P ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/data/QNTRHIGH.TXT ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake)
 list(APPEND GENERATED_SOURCES ${starting_scores})

@@ -5,5 +5,5 @@ file(READ "${INPUT}" hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
 file(WRITE "${OUTPUT}"
   "#include \"${HEADER}\"\n\n"
-  "namespace {\nconstexpr char bytes[] = {${bytes}};\n}  // namespace\n\n"
-  "const std::string_view ${NAME}(bytes, sizeof bytes);\n")
+  "namespace {\nconstexpr char Bytes[] = {${bytes}};\n}  // namespace\n\n"
+  "const std::string_view ${NAME}(Bytes, sizeof Bytes);\n")

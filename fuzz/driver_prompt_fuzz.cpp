@@ -91,9 +91,9 @@ void FuzzOne(const uint8_t* data, size_t size) {
   const size_t failures = started ? attempts : attempts + 1;
   Require(host.textLines.size() == 3 * failures - (started ? 0 : 1));
   for (size_t i = 0; i < host.textLines.size(); ++i) {
-    static const std::string message[] = {"CANNOT FIND BGI DRIVER.  PLEASE ENTER THE FULL PATH TO",
+    static const std::string Message[] = {"CANNOT FIND BGI DRIVER.  PLEASE ENTER THE FULL PATH TO",
                                           "THE DRIVER USING THE STANDARD DOS FORMAT.", ""};
-    Require(host.textLines[i] == message[i % 3]);
+    Require(host.textLines[i] == Message[i % 3]);
   }
   if (started) CloseGraph();
 }

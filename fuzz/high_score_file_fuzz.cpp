@@ -48,7 +48,7 @@ bool Same(const HighScoreEntry& a, const HighScoreEntry& b) {
 
 void FuzzOne(const uint8_t* data, size_t size) {
   SetHost(&host);
-  fileCalls = memory_files::calls;
+  fileCalls = memory_files::Calls;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   HighScoreTable whole, pieces;

@@ -74,6 +74,6 @@ inline int Rename(const char*, const char*) {
 }
 inline int Unlink(const char*) { return 0; }
 
-constexpr FileCalls calls = {Open, Read, Write, Fsync, Close, Rename, Unlink};
+constexpr FileCalls Calls = {Open, Read, Write, Fsync, Close, Rename, Unlink};
 
 }  // namespace memory_files

@@ -10,22 +10,22 @@
 
 namespace {
 
-constexpr int16_t maxDeflectorX = ScreenWidth - 1 - 40;
-constexpr int16_t leftWallX = 7, rightWallX = ScreenWidth - 1 - 7;
-constexpr int16_t floorY = ScreenHeight - 1 - 6;
-constexpr int deflectorTop = 39;
-constexpr int watchRow = 298;   // above the Shield band, below the lowest catch
-constexpr int16_t catchY = 53;  // the ball's centre when its upper probes first reach the Deflector
-constexpr int contactRow = catchY - 6;
+constexpr int16_t MaxDeflectorX = ScreenWidth - 1 - 40;
+constexpr int16_t LeftWallX = 7, RightWallX = ScreenWidth - 1 - 7;
+constexpr int16_t FloorY = ScreenHeight - 1 - 6;
+constexpr int DeflectorTop = 39;
+constexpr int WatchRow = 298;   // above the Shield band, below the lowest catch
+constexpr int16_t CatchY = 53;  // the ball's centre when its upper probes first reach the Deflector
+constexpr int ContactRow = CatchY - 6;
 
 uint8_t Pixel(int x, int y) { return Video().pixels[y][x]; }
 
-int16_t Clamp(int t) { return static_cast<int16_t>(std::clamp(t, 0, int{maxDeflectorX})); }
+int16_t Clamp(int t) { return static_cast<int16_t>(std::clamp(t, 0, int{MaxDeflectorX})); }
 
 // One step of the ball along x, with the wall clamp and bounce.
 void StepX(int16_t& x, int16_t& dx) {
-  x = static_cast<int16_t>(std::clamp(x + 5 * dx, int{leftWallX}, int{rightWallX}));
-  if (x == leftWallX || x == rightWallX) dx = static_cast<int16_t>(-dx);
+  x = static_cast<int16_t>(std::clamp(x + 5 * dx, int{LeftWallX}, int{RightWallX}));
+  if (x == LeftWallX || x == RightWallX) dx = static_cast<int16_t>(-dx);
 }
 
 }  // namespace
@@ -50,10 +50,10 @@ void Autopilot::PollKeyboard(bool busy) {
 bool Autopilot::InPlay(int16_t& deflectorX) const {
   // The Deflector's top row: 40 white pixels, and nothing else on the row
   // but perhaps the ball.
-  const uint8_t* row = Video().pixels[deflectorTop];
+  const uint8_t* row = Video().pixels[DeflectorTop];
   const uint8_t* left = std::find_if(row, row + ScreenWidth, [](uint8_t p) { return p != 0; });
   deflectorX = static_cast<int16_t>(left - row);
-  return deflectorX <= maxDeflectorX &&
+  return deflectorX <= MaxDeflectorX &&
          std::all_of(left, left + 40, [](uint8_t p) { return p == 15; }) &&
          (deflectorX + 40 == ScreenWidth || left[40] == 0);
 }
@@ -82,7 +82,7 @@ void Autopilot::Watch() {
     return;
   }
 
-  const uint8_t* row = Video().pixels[watchRow];
+  const uint8_t* row = Video().pixels[WatchRow];
   const uint8_t* first = std::find_if(row, row + ScreenWidth, [](uint8_t p) { return p != 0; });
   if (first != row + ScreenWidth) {
     // The middle of the ball's chord on the row, the top of that column
@@ -90,18 +90,18 @@ void Autopilot::Watch() {
     int x = static_cast<int>(first - row), end = x;
     while (end + 1 < ScreenWidth && row[end + 1] != 0) ++end;
     x = (x + end) / 2;
-    int top = watchRow;
+    int top = WatchRow;
     while (Pixel(x, top - 1) != 0) --top;
     const int16_t y = static_cast<int16_t>(top + 5);
     while (x > 0 && Pixel(x - 1, y) != 0) --x;
     x += 5;
     if (lastSeen_ == ticks - 1 && y > lastY_) {
       keys_.clear();  // on its way down: caught, or served again
-    } else if (lastSeen_ == ticks - 1 && y < watchRow) {
+    } else if (lastSeen_ == ticks - 1 && y < WatchRow) {
       // Rising and clear of the Shield band: nothing turns it before the catch.
       int16_t dx = x > lastX_ ? 1 : -1;
-      if (x == leftWallX) dx = 1;
-      if (x == rightWallX) dx = -1;
+      if (x == LeftWallX) dx = 1;
+      if (x == RightWallX) dx = -1;
       PlanCatch(static_cast<int16_t>(x), dx, y, deflectorX);
     }
     lastX_ = static_cast<int16_t>(x);
@@ -129,8 +129,8 @@ int16_t Autopilot::ArrowStep() const {
 Autopilot::Reach Autopilot::ReachFrom(int16_t start, int limit) const {
   const int16_t step = ArrowStep();
   const std::pair<int, uint8_t> moves[] = {{-40, 's'}, {40, 't'}, {-step, 'K'}, {step, 'M'}};
-  Reach reach{std::vector<int16_t>(maxDeflectorX + 1, -1), std::vector<int16_t>(maxDeflectorX + 1),
-              std::vector<uint8_t>(maxDeflectorX + 1)};
+  Reach reach{std::vector<int16_t>(MaxDeflectorX + 1, -1), std::vector<int16_t>(MaxDeflectorX + 1),
+              std::vector<uint8_t>(MaxDeflectorX + 1)};
   reach.depth[start] = 0;
   std::vector<int16_t> queue = {start};
   for (size_t i = 0; i < queue.size(); ++i) {
@@ -156,7 +156,7 @@ std::deque<uint8_t> Autopilot::Reach::KeysTo(int to) const {
 
 int Autopilot::Reach::Nearest(int low, int high) const {
   int best = -1;
-  for (int d = std::max(low, 0); d <= std::min(high, int{maxDeflectorX}); ++d) {
+  for (int d = std::max(low, 0); d <= std::min(high, int{MaxDeflectorX}); ++d) {
     if (depth[d] >= 0 && (best < 0 || depth[d] < depth[best])) best = d;
   }
   return best;
@@ -166,9 +166,9 @@ bool Autopilot::CanStand(int low, int high) const {
   // Ctrl+arrow and arrow steps keep the place's remainder modulo their
   // common divisor; the sides of the screen add those of 0 and maxDeflectorX.
   const int g = std::gcd(40, int{ArrowStep()});
-  for (int d = std::max(low, 0); d <= std::min(high, int{maxDeflectorX}); ++d) {
+  for (int d = std::max(low, 0); d <= std::min(high, int{MaxDeflectorX}); ++d) {
     const int r = d % g;
-    if (r == deflectorX_ % g || r == 0 || r == maxDeflectorX % g) return true;
+    if (r == deflectorX_ % g || r == 0 || r == MaxDeflectorX % g) return true;
   }
   return false;
 }
@@ -176,21 +176,21 @@ bool Autopilot::CanStand(int low, int high) const {
 void Autopilot::PlanCatch(int16_t x, int16_t dx, int16_t y, int16_t deflectorX) {
   keys_.clear();
   deflectorX_ = deflectorX;
-  const int keysLeft = (y - catchY) / 5;  // a key a tick until the tick of the catch
-  for (int16_t at = y; at > catchY; at -= 5) StepX(x, dx);
+  const int keysLeft = (y - CatchY) / 5;  // a key a tick until the tick of the catch
+  for (int16_t at = y; at > CatchY; at -= 5) StepX(x, dx);
 
   // Where the Deflector's contact row lies, relative to its left edge.
   low_ = 0;
   high_ = 39;
-  while (low_ < 39 && Pixel(deflectorX + low_, contactRow) == 0) ++low_;
-  while (high_ > 0 && Pixel(deflectorX + high_, contactRow) == 0) --high_;
+  while (low_ < 39 && Pixel(deflectorX + low_, ContactRow) == 0) ++low_;
+  while (high_ > 0 && Pixel(deflectorX + high_, ContactRow) == 0) --high_;
 
   const Reach reach = ReachFrom(deflectorX, keysLeft);
   const int toLeft = reach.Nearest(LeftWindow(x).first, LeftWindow(x).second);
   const int toRight = reach.Nearest(RightWindow(x).first, RightWindow(x).second);
   ++rises_;
   if (miss) {
-    const int away = x < ScreenWidth / 2 ? maxDeflectorX : 0;
+    const int away = x < ScreenWidth / 2 ? MaxDeflectorX : 0;
     if (reach.depth[away] >= 0) keys_ = reach.KeysTo(away);
     return;
   }
@@ -207,7 +207,7 @@ void Autopilot::PlanCatch(int16_t x, int16_t dx, int16_t y, int16_t deflectorX) 
     // The Shield did not help: let this ball go, to be served again from the
     // middle (or to end the game, when it is the last).
     stuckAt_ = -1;
-    const int away = x < ScreenWidth / 2 ? maxDeflectorX : 0;
+    const int away = x < ScreenWidth / 2 ? MaxDeflectorX : 0;
     if (reach.depth[away] >= 0) keys_ = reach.KeysTo(away);
     return;
   } else {
@@ -224,7 +224,7 @@ void Autopilot::PlanCatch(int16_t x, int16_t dx, int16_t y, int16_t deflectorX) 
     // back with the same Shield in the same place.
     const int16_t riseX = Fly(x, way).riseX;
     std::vector<int> places;
-    for (int d = std::max(riseX - 35, 0); d <= std::min(riseX - 5, int{maxDeflectorX}); ++d) {
+    for (int d = std::max(riseX - 35, 0); d <= std::min(riseX - 5, int{MaxDeflectorX}); ++d) {
       if (reach.depth[d] >= 0) places.push_back(d);
     }
     seed_ = seed_ * 1103515245u + 12345u;
@@ -259,13 +259,13 @@ bool Autopilot::LateCatch(int16_t x, int16_t dx, const Reach& reach, int keysLef
     while (high > 0 && Pixel(deflectorX + high, y) == 0) --high;
     return std::pair{low, high};
   };
-  const auto [low42, high42] = row(deflectorX_, catchY - 11);
-  const auto [low48, high48] = row(deflectorX_, catchY - 5);
+  const auto [low42, high42] = row(deflectorX_, CatchY - 11);
+  const auto [low48, high48] = row(deflectorX_, CatchY - 5);
   int16_t lateX = x, lateDx = dx;
   StepX(lateX, lateDx);
   auto on = [](int o, int low, int high) { return o >= low && o <= high; };
   const int16_t step = ArrowStep();
-  for (int first = 0; first <= maxDeflectorX; ++first) {
+  for (int first = 0; first <= MaxDeflectorX; ++first) {
     const int o53 = x - first;
     if (reach.depth[first] < 0 || reach.depth[first] > keysLeft - 1 ||
         on(o53, low_ - 6, high_ + 6)) {
@@ -283,7 +283,7 @@ bool Autopilot::LateCatch(int16_t x, int16_t dx, const Reach& reach, int keysLef
       if (on(o - 6, low48, high48)) away = 1;
       if (p7) away = 1;
       if (p8) away = -1;
-      if (!Fly(lateX, away, catchY - 5).hits) continue;
+      if (!Fly(lateX, away, CatchY - 5).hits) continue;
       keys_ = reach.KeysTo(first);
       while (static_cast<int>(keys_.size()) < keysLeft) keys_.push_back(0);
       keys_.push_back(scan);
@@ -302,12 +302,12 @@ std::pair<int, int> Autopilot::RightWindow(int16_t x) const {
 
 Autopilot::Flight Autopilot::Fly(int16_t x, int16_t dx, int16_t y) const {
   int16_t dy = 1, riseX = x;
-  while (dy == 1 || y > catchY) {
+  while (dy == 1 || y > CatchY) {
     StepX(x, dx);
-    y = static_cast<int16_t>(std::min(y + 5 * dy, int{floorY}));
-    if (y == floorY) dy = -1;
+    y = static_cast<int16_t>(std::min(y + 5 * dy, int{FloorY}));
+    if (y == FloorY) dy = -1;
     if (dy == -1 && y == 308) riseX = x;
-    if (y < watchRow) continue;  // nothing but the ball between the Deflector and the Shields
+    if (y < WatchRow) continue;  // nothing but the ball between the Deflector and the Shields
     for (int px : {-6, 0, 6}) {
       for (int py : {-6, 0, 6}) {
         const uint8_t c = Pixel(x + px, y + py);

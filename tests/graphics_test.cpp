@@ -372,8 +372,9 @@ TEST_F(GraphicsTest, TheShieldsInterleavedFillLeavesAboutHalfItsPixelsBlack) {
   // Shifted by the ball's reach, a probe over the Shield finds both colours.
   int ballX = 20, ballY = 309;
   std::vector<int> seen;
-  for (auto [dx, dy] : {std::pair{0, 0}, {6, 0}, {-6, 0}})
+  for (auto [dx, dy] : {std::pair{0, 0}, {6, 0}, {-6, 0}}) {
     seen.push_back(GetPixel(ballX + dx, ballY + dy));
+  }
   EXPECT_NE(seen[0], seen[1]);
   EXPECT_NE(seen[0], seen[2]);
 }

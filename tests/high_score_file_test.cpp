@@ -30,8 +30,8 @@ std::string Line(const std::string& name8, int level, const std::string& score6)
   return name8 + std::to_string(level) + " " + score6 + "\r\n";
 }
 
-const std::string ann = Line("ANN     ", 3, "  1200");
-const std::string bob = Line("BOB     ", 2, "    50");
+const std::string Ann = Line("ANN     ", 3, "  1200");
+const std::string Bob = Line("BOB     ", 2, "    50");
 
 struct ReadCase {
   const char* what;
@@ -40,41 +40,41 @@ struct ReadCase {
   int error = 0;                      // the run-time error that ends the reading
 };
 
-const ReadCase readCases[] = {
+const ReadCase ReadCases[] = {
     {"four lines",
-     ann + bob + ann + bob,
+     Ann + Bob + Ann + Bob,
      {{1200, 3, "ANN     "}, {50, 2, "BOB     "}, {1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
     {"empty file", "", {}},
     {"tabs and extra blanks",
-     "ANN     \t  3 \t\t  1200 \t\r\n" + bob,
+     "ANN     \t  3 \t\t  1200 \t\r\n" + Bob,
      {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
     {"level and score on the next line",
-     "ANN     \r\n 3\r\n1200\r\n" + bob,
+     "ANN     \r\n 3\r\n1200\r\n" + Bob,
      {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
-    {"a name cut short by CR", "ANN\r\n3 1200\r\n" + bob, {{1200, 3, "ANN"}, {50, 2, "BOB     "}}},
-    {"Ctrl-Z between lines", ann + "\x1a" + bob, {{1200, 3, "ANN     "}}},
+    {"a name cut short by CR", "ANN\r\n3 1200\r\n" + Bob, {{1200, 3, "ANN"}, {50, 2, "BOB     "}}},
+    {"Ctrl-Z between lines", Ann + "\x1a" + Bob, {{1200, 3, "ANN     "}}},
     {"Ctrl-Z inside a name",
-     ann +
+     Ann +
          "BO\x1a"
          "B     2    50\r\n" +
-         bob,
+         Bob,
      {{1200, 3, "ANN     "}, {0, 0, "BO"}}},
-    {"short name field", "ANN3 1200\r\n" + bob, {}, 106},  // "ANN3 120", "0", then "BOB"
+    {"short name field", "ANN3 1200\r\n" + Bob, {}, 106},  // "ANN3 120", "0", then "BOB"
     {"short name field, last line",
-     ann + "JO 2 6000 7\r\n",
+     Ann + "JO 2 6000 7\r\n",
      {{1200, 3, "ANN     "}, {7, 0, "JO 2 600"}}},
     {"a level longer than 32 characters",
-     "ANN     " + std::string(31, '0') + "3xyz 1200\r\n" + bob,
+     "ANN     " + std::string(31, '0') + "3xyz 1200\r\n" + Bob,
      {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
     {"a score longer than 64 characters",
-     "ANN     3 " + std::string(63, '0') + "1.5e3\r\n" + bob,
+     "ANN     3 " + std::string(63, '0') + "1.5e3\r\n" + Bob,
      {{1, 3, "ANN     "}, {50, 2, "BOB     "}}},
     {"LF line ends", "ANN     3   1200\nBOB     2     50\n", {{1200, 3, "ANN     "}}},
     {"CR line ends",
      "ANN     3   1200\rBOB     2     50\r",
      {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
     {"seven-digit score",
-     Line("ANN     ", 9, "1234567") + bob,
+     Line("ANN     ", 9, "1234567") + Bob,
      {{1234567, 9, "ANN     "}, {50, 2, "BOB     "}}},
     {"letters for a level", "ANN     x 1200\r\n", {}, 106},
     {"two-digit and negative levels",
@@ -83,7 +83,7 @@ const ReadCase readCases[] = {
 };
 
 TEST(HighScoreReaderTest, ReadsLinesByTheGamesRules) {
-  for (const ReadCase& c : readCases) {
+  for (const ReadCase& c : ReadCases) {
     SCOPED_TRACE(c.what);
     TestHost host;
     ResetPlatform(host);
@@ -110,7 +110,7 @@ TEST(HighScoreReaderTest, ReadsLinesByTheGamesRules) {
 class HighScoreFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetPlatform(host); }
-  void TearDown() override { fileCalls = systemFileCalls; }
+  void TearDown() override { fileCalls = SystemFileCalls; }
 
   // A table of ten names NAME1..NAME10, level 10 - rank, falling scores.
   static HighScoreTable SampleTable() {
@@ -173,8 +173,8 @@ TEST_F(HighScoreFileTest, WithoutAFileTheShippedTableIsReadAndTheFirstSaveCreate
   }
   SaveHighScores();
   // The shipped file is in the game's own format, and the program holds the same bytes.
-  EXPECT_EQ(ReadWholeFile(HighScoreFileName), startingHighScores);
-  EXPECT_EQ(ReadWholeFile(fs::path(QUENTARO_BUILD_DATA_DIR) / "QNTRHIGH.TXT"), startingHighScores);
+  EXPECT_EQ(ReadWholeFile(HighScoreFileName), StartingHighScores);
+  EXPECT_EQ(ReadWholeFile(fs::path(QUENTARO_BUILD_DATA_DIR) / "QNTRHIGH.TXT"), StartingHighScores);
 }
 
 TEST_F(HighScoreFileTest, AMalformedFileEndsTheProgramWithError106) {
@@ -204,27 +204,27 @@ bool Strikes(const std::string& call) {
   return true;
 }
 
-const FileCalls faultyFileCalls = {
+const FileCalls FaultyFileCalls = {
     [](const char* path, int flags) {
-      return Strikes("open") ? -1 : systemFileCalls.open(path, flags);
+      return Strikes("open") ? -1 : SystemFileCalls.open(path, flags);
     },
     [](int fd, void* buffer, size_t count) -> ssize_t {
-      return Strikes("read") ? -1 : systemFileCalls.read(fd, buffer, count);
+      return Strikes("read") ? -1 : SystemFileCalls.read(fd, buffer, count);
     },
     [](int fd, const void* buffer, size_t count) -> ssize_t {
       if (Strikes("write")) return fault.error == 0 ? 0 : -1;
-      return systemFileCalls.write(fd, buffer, count);
+      return SystemFileCalls.write(fd, buffer, count);
     },
-    [](int fd) { return Strikes("fsync") ? -1 : systemFileCalls.fsync(fd); },
+    [](int fd) { return Strikes("fsync") ? -1 : SystemFileCalls.fsync(fd); },
     [](int fd) {
       // A failing close still lets go of the handle, as POSIX close does.
-      int result = systemFileCalls.close(fd);
+      int result = SystemFileCalls.close(fd);
       return Strikes("close") ? -1 : result;
     },
     [](const char* from, const char* to) {
-      return Strikes("rename") ? -1 : systemFileCalls.rename(from, to);
+      return Strikes("rename") ? -1 : SystemFileCalls.rename(from, to);
     },
-    systemFileCalls.unlink,
+    SystemFileCalls.unlink,
 };
 
 int OpenHandles() {
@@ -255,7 +255,7 @@ TEST_F(HighScoreFileTest, AFailedSaveReportsTheErrorAndLeavesTheOldFileAsItWas) 
     fault = c.fault;
     callsMade.clear();
     host.standardOutput.clear();
-    fileCalls = faultyFileCalls;
+    fileCalls = FaultyFileCalls;
     highScores = SampleTable();
     try {
       SaveHighScores();
@@ -266,7 +266,7 @@ TEST_F(HighScoreFileTest, AFailedSaveReportsTheErrorAndLeavesTheOldFileAsItWas) 
       std::snprintf(report, sizeof report, "Runtime error %03d at 0000:0000.\n", c.code);
       EXPECT_EQ(host.standardOutput, report);
     }
-    fileCalls = systemFileCalls;
+    fileCalls = SystemFileCalls;
     EXPECT_EQ(ReadWholeFile(HighScoreFileName), old);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
     EXPECT_EQ(OpenHandles(), handles);
@@ -274,7 +274,7 @@ TEST_F(HighScoreFileTest, AFailedSaveReportsTheErrorAndLeavesTheOldFileAsItWas) 
 }
 
 TEST_F(HighScoreFileTest, AFailedLoadReportsTheError) {
-  WriteWholeFile(HighScoreFileName, std::string(startingHighScores));
+  WriteWholeFile(HighScoreFileName, std::string(StartingHighScores));
   const struct {
     Fault fault;
     int code;
@@ -283,7 +283,7 @@ TEST_F(HighScoreFileTest, AFailedLoadReportsTheError) {
   for (const auto& c : cases) {
     fault = c.fault;
     callsMade.clear();
-    fileCalls = faultyFileCalls;
+    fileCalls = FaultyFileCalls;
     try {
       LoadHighScores();
       ADD_FAILURE() << "loaded";
@@ -296,7 +296,7 @@ TEST_F(HighScoreFileTest, AFailedLoadReportsTheError) {
 
 TEST_F(HighScoreFileTest, AReadOnlyDirectoryKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  WriteWholeFile(HighScoreFileName, std::string(startingHighScores));
+  WriteWholeFile(HighScoreFileName, std::string(StartingHighScores));
   fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
   highScores = SampleTable();
   try {
@@ -306,7 +306,7 @@ TEST_F(HighScoreFileTest, AReadOnlyDirectoryKeepsTheOldFile) {
     EXPECT_EQ(exit.code, 5);
   }
   EXPECT_EQ(host.standardOutput, "Runtime error 005 at 0000:0000.\n");
-  EXPECT_EQ(ReadWholeFile(HighScoreFileName), startingHighScores);
+  EXPECT_EQ(ReadWholeFile(HighScoreFileName), StartingHighScores);
 }
 
 }  // namespace

@@ -194,14 +194,14 @@ struct Card {
   int rank, x, y;
   uint16_t ribbon;
 };
-const Card cards[] = {
+const Card Cards[] = {
     {1, 260, 112, Blue},  {2, 200, 174, Red},    {3, 320, 174, Red},  {4, 140, 236, White},
     {5, 260, 236, White}, {6, 380, 236, White},  {7, 80, 298, Green}, {8, 200, 298, Green},
     {9, 320, 298, Green}, {10, 440, 298, Green},
 };
 
 TEST_F(HighScoreScreensTest, RibbonColoursFollowTheRank) {
-  for (const Card& card : cards) EXPECT_EQ(ribbonColour(card.rank), card.ribbon) << card.rank;
+  for (const Card& card : Cards) EXPECT_EQ(ribbonColour(card.rank), card.ribbon) << card.rank;
 }
 
 // Whether `text` in the 8 x 8 font, centred on (cx, cy), stands there in
@@ -235,7 +235,7 @@ TEST_F(HighScoreScreensTest, ThePyramidShowsEachRankOnItsCard) {
   SaveScreenPng(directory.outside() / "high_scores.png");
   EXPECT_FALSE(KeyPressed());  // the key that ended the screen is used up
 
-  for (const Card& card : cards) {
+  for (const Card& card : Cards) {
     SCOPED_TRACE(card.rank);
     const HighScoreEntry& entry = highScores[card.rank];
     EXPECT_EQ(GetPixel(card.x + 12, card.y + 10), Yellow);       // the medal
@@ -268,7 +268,7 @@ TEST_F(HighScoreScreensTest, AFirstEntryWithoutAFileCreatesItAndTheNextRunShowsI
   highScores = {};
   nextRun.Key(' ');
   ShowHighScores();
-  const Card& tenth = cards[9];
+  const Card& tenth = Cards[9];
   EXPECT_TRUE(ShowsText(tenth.x + 65, tenth.y + 48, "Ada     ", Black));
   EXPECT_TRUE(ShowsText(tenth.x + 60, tenth.y + 20, "  2000", Black));
 }

@@ -19,9 +19,9 @@ using namespace std::string_literals;
 
 namespace {
 
-const std::string ann = "ANN     3   1200\r\n";
-const std::string bob = "BOB     2     50\r\n";
-const HighScoreEntry annEntry{1200, 3, "ANN     "}, bobEntry{50, 2, "BOB     "};
+const std::string Ann = "ANN     3   1200\r\n";
+const std::string Bob = "BOB     2     50\r\n";
+const HighScoreEntry AnnEntry{1200, 3, "ANN     "}, BobEntry{50, 2, "BOB     "};
 
 struct HostileCase {
   const char* what;
@@ -32,11 +32,11 @@ struct HostileCase {
 
 std::string Repeat(size_t n, char c) { return std::string(n, c); }
 
-const HostileCase hostileCases[] = {
+const HostileCase HostileCases[] = {
     // A name is any 8 characters but CR and Ctrl-Z.
     {"NUL bytes in a name",
-     "A\0N\0\0\0\0\0003   1200\r\n"s + bob,
-     {{1200, 3, "A\0N\0\0\0\0\0"s}, bobEntry}},
+     "A\0N\0\0\0\0\0003   1200\r\n"s + Bob,
+     {{1200, 3, "A\0N\0\0\0\0\0"s}, BobEntry}},
     {"bytes above 127 and DEL in a name",
      "\xC4\xD6\xDC\xE9\xFF\x80\xA0\x7F"
      "9 999999\r\n",
@@ -44,23 +44,23 @@ const HostileCase hostileCases[] = {
     {"LF is part of a name", "ANN\n3 1200\n", {{0, 0, "ANN\n3 12"}}},  // level "00", then the end
     {"a long name runs into the level", "ANNABELLE" + Repeat(300, 'x') + " 3 1200\r\n", {}, 106},
     {"an empty line is an empty name, and the level comes from the next line",
-     "\r\n" + ann,
+     "\r\n" + Ann,
      {},
      106},  // the level is "ANN"
 
     // Before a number, every character of code 32 or below is a blank.
-    {"NUL bytes around numbers", "ANN     \0\0003\0001200\0\r\n"s + bob, {annEntry, bobEntry}},
+    {"NUL bytes around numbers", "ANN     \0\0003\0001200\0\r\n"s + Bob, {AnnEntry, BobEntry}},
     {"NUL inside a number splits it",
-     "ANN     1\0002 50\r\n"s + bob,
-     {{2, 1, "ANN     "}, bobEntry}},
+     "ANN     1\0002 50\r\n"s + Bob,
+     {{2, 1, "ANN     "}, BobEntry}},
     {"control characters before numbers",
      "ANN     \x01\x08\t\x0b\x0c\x1b\x1f 3\x1f\x01"
      "1200\r\n" +
-         bob,
-     {annEntry, bobEntry}},
+         Bob,
+     {AnnEntry, BobEntry}},
     {"a thousand blanks and tabs",
-     "ANN     " + Repeat(1000, ' ') + "3" + Repeat(1000, '\t') + "1200\r\n" + bob,
-     {annEntry, bobEntry}},
+     "ANN     " + Repeat(1000, ' ') + "3" + Repeat(1000, '\t') + "1200\r\n" + Bob,
+     {AnnEntry, BobEntry}},
 
     // A number is the run of characters above code 32, bytes above 127 included.
     {"a byte above 127 for a level", "ANN     \xB3 1200\r\n", {}, 106},
@@ -74,15 +74,15 @@ const HostileCase hostileCases[] = {
 
     // Only the first 32 characters of an integer count, the first 64 of a real.
     {"the digits of a level past 32 are dropped",
-     "ANN     " + Repeat(32, '0') + "99 1200\r\n" + bob,
-     {{1200, 0, "ANN     "}, bobEntry}},
+     "ANN     " + Repeat(32, '0') + "99 1200\r\n" + Bob,
+     {{1200, 0, "ANN     "}, BobEntry}},
     {"33 nines overflow a level", "ANN     " + Repeat(33, '9') + " 1200\r\n", {}, 106},
     {"the characters of a score past 64 are dropped",
-     "ANN     3 1" + Repeat(63, '0') + "x5\r\n" + bob,
-     {{1e63, 3, "ANN     "}, bobEntry}},
+     "ANN     3 1" + Repeat(63, '0') + "x5\r\n" + Bob,
+     {{1e63, 3, "ANN     "}, BobEntry}},
     {"a long tail after the score is skipped",
-     "ANN     3   1200 " + Repeat(5000, 'x') + "\r\n" + bob,
-     {annEntry, bobEntry}},
+     "ANN     3   1200 " + Repeat(5000, 'x') + "\r\n" + Bob,
+     {AnnEntry, BobEntry}},
 
     // A level is a 16-bit integer; a score is a real.
     {"levels at the limits of 16 bits",
@@ -125,38 +125,38 @@ const HostileCase hostileCases[] = {
     {"a score that is not a number", "ANN     3 inf\r\n", {}, 106},
 
     // Ctrl-Z is the end of the file wherever it stands, and stays there.
-    {"Ctrl-Z first", "\x1a" + ann + bob, {}},
-    {"Ctrl-Z in a name", "ANN\x1a     3   1200\r\n" + bob, {{0, 0, "ANN"}}},
-    {"Ctrl-Z before a level", "ANN     \x1a 3 1200\r\n" + bob, {{0, 0, "ANN     "}}},
+    {"Ctrl-Z first", "\x1a" + Ann + Bob, {}},
+    {"Ctrl-Z in a name", "ANN\x1a     3   1200\r\n" + Bob, {{0, 0, "ANN"}}},
+    {"Ctrl-Z before a level", "ANN     \x1a 3 1200\r\n" + Bob, {{0, 0, "ANN     "}}},
     {"Ctrl-Z in a level",
      "ANN     1\x1a"
      "2 1200\r\n" +
-         bob,
+         Bob,
      {{0, 1, "ANN     "}}},
-    {"Ctrl-Z before a score", "ANN     3 \x1a 1200\r\n" + bob, {{0, 3, "ANN     "}}},
+    {"Ctrl-Z before a score", "ANN     3 \x1a 1200\r\n" + Bob, {{0, 3, "ANN     "}}},
     {"Ctrl-Z in a score",
      "ANN     3 12\x1a"
      "00\r\n" +
-         bob,
+         Bob,
      {{12, 3, "ANN     "}}},
-    {"Ctrl-Z in the rest of a line", "ANN     3   1200 x\x1a\r\n" + bob, {annEntry}},
-    {"Ctrl-Z between CR and LF", "ANN     3   1200\r\x1a\n" + bob, {annEntry}},
+    {"Ctrl-Z in the rest of a line", "ANN     3   1200 x\x1a\r\n" + Bob, {AnnEntry}},
+    {"Ctrl-Z between CR and LF", "ANN     3   1200\r\x1a\n" + Bob, {AnnEntry}},
 
     // A line ends with CR and an LF right after it; LF alone is no line end.
     {"CR-only line ends, no final line end",
      "ANN     3   1200\rBOB     2     50\rCID     1 7",
-     {annEntry, bobEntry, {7, 1, "CID     "}}},
-    {"LF-only line ends", "ANN     3   1200\nBOB     2     50\n", {annEntry}},
+     {AnnEntry, BobEntry, {7, 1, "CID     "}}},
+    {"LF-only line ends", "ANN     3   1200\nBOB     2     50\n", {AnnEntry}},
     {"CR CR LF: an empty name and the next line's name for a level",
-     ann.substr(0, 16) + "\r\r\n" + bob,
+     Ann.substr(0, 16) + "\r\r\n" + Bob,
      {},
      106},
-    {"LF CR LF", ann.substr(0, 16) + "\n\r\n" + bob, {annEntry, bobEntry}},
-    {"no final line end", ann + "BOB     2     50", {annEntry, bobEntry}},
+    {"LF CR LF", Ann.substr(0, 16) + "\n\r\n" + Bob, {AnnEntry, BobEntry}},
+    {"no final line end", Ann + "BOB     2     50", {AnnEntry, BobEntry}},
     {"lines after the tenth are never read",
-     ann + bob + ann + bob + ann + bob + ann + bob + ann + bob + "not a number at all\r\n",
-     {annEntry, bobEntry, annEntry, bobEntry, annEntry, bobEntry, annEntry, bobEntry, annEntry,
-      bobEntry}},
+     Ann + Bob + Ann + Bob + Ann + Bob + Ann + Bob + Ann + Bob + "not a number at all\r\n",
+     {AnnEntry, BobEntry, AnnEntry, BobEntry, AnnEntry, BobEntry, AnnEntry, BobEntry, AnnEntry,
+      BobEntry}},
 };
 
 std::string Show(const HighScoreEntry& e) {
@@ -206,16 +206,16 @@ void ExpectReads(const HostileCase& c, const char* how) {
 
 TEST(HostileHighScoreFileTest, ReadsAsTheRulesSayFromMemoryFromDiskAndInSmallPieces) {
   ScratchDirectory directory;
-  for (const HostileCase& c : hostileCases) {
+  for (const HostileCase& c : HostileCases) {
     SCOPED_TRACE(c.what);
     ExpectReads(c, "memory");
     WriteWholeFile(HighScoreFileName, c.bytes);
     ExpectReads(c, "disk");
     fileCalls.read = [](int fd, void* buffer, size_t count) {
-      return systemFileCalls.read(fd, buffer, count < 7 ? count : 7);
+      return SystemFileCalls.read(fd, buffer, count < 7 ? count : 7);
     };
     ExpectReads(c, "disk in reads of 7 bytes");
-    fileCalls = systemFileCalls;
+    fileCalls = SystemFileCalls;
   }
 }
 
@@ -224,7 +224,7 @@ TEST(HostileHighScoreFileTest, ReadsAsTheRulesSayFromMemoryFromDiskAndInSmallPie
 // high-score screen that follow go through without a fault.
 TEST(HostileHighScoreFileTest, TheScreensAfterAGameTakeWhateverAFileHolds) {
   ScratchDirectory directory;
-  for (const HostileCase& c : hostileCases) {
+  for (const HostileCase& c : HostileCases) {
     if (c.error != 0) continue;
     SCOPED_TRACE(c.what);
     TestHost host;

@@ -8,7 +8,7 @@ struct InstructionLine {
   const char* text;
 };
 
-inline constexpr InstructionLine instructionLines[] = {
+inline constexpr InstructionLine InstructionLines[] = {
     {3, "Blocks are removed when they are hit by a bouncing white ball.  You"},
     {5, "control the Deflector, a block located at the top of the screen, which"},
     {7, "deflects the ball towards the bottom of the screen.  The left and right"},

@@ -27,7 +27,7 @@ TEST_F(ProbeTest, ProbesTurnTheBallAwayFromWhatTheyFindAndLaterProbesWin) {
     Serve();
     ClearBlocks();
     PlaceBall(200, 203, c.dx, c.dy);
-    for (int p : c.probes) PutPixel(200 + probePoints[p].offsetX, 203 + probePoints[p].offsetY, 10);
+    for (int p : c.probes) PutPixel(200 + ProbePoints[p].offsetX, 203 + ProbePoints[p].offsetY, 10);
     ProbeCollisions(game, score);
     EXPECT_EQ(game.dx, c.toDx);
     EXPECT_EQ(game.dy, c.toDy);

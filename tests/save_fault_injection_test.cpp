@@ -37,32 +37,32 @@ bool Strikes(const char* call) {
   return true;
 }
 
-const FileCalls faulty = {
+const FileCalls Faulty = {
     [](const char* path, int flags) {
       if (Strikes("open")) return -1;
-      int fd = systemFileCalls.open(path, flags);
+      int fd = SystemFileCalls.open(path, flags);
       if ((flags & O_CREAT) == 0) checkHandle = fd;
       return fd;
     },
-    systemFileCalls.read,
+    SystemFileCalls.read,
     [](int fd, const void* buffer, size_t count) -> ssize_t {
       if (Strikes("write")) return failWith == 0 ? 0 : -1;
-      return systemFileCalls.write(fd, buffer, count < largestWrite ? count : largestWrite);
+      return SystemFileCalls.write(fd, buffer, count < largestWrite ? count : largestWrite);
     },
-    [](int fd) { return Strikes("fsync") ? -1 : systemFileCalls.fsync(fd); },
+    [](int fd) { return Strikes("fsync") ? -1 : SystemFileCalls.fsync(fd); },
     [](int fd) {
-      int result = systemFileCalls.close(fd);  // a failed close lets go of the handle too
+      int result = SystemFileCalls.close(fd);  // a failed close lets go of the handle too
       return Strikes(fd == checkHandle ? "close unwritten" : "close") ? -1 : result;
     },
     [](const char* from, const char* to) {
-      return Strikes("rename") ? -1 : systemFileCalls.rename(from, to);
+      return Strikes("rename") ? -1 : SystemFileCalls.rename(from, to);
     },
     [](const char* path) {
       if (unlinkFails) {
         errno = EACCES;
         return -1;
       }
-      return systemFileCalls.unlink(path);
+      return SystemFileCalls.unlink(path);
     },
 };
 
@@ -103,7 +103,7 @@ class SaveFaultTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    fileCalls = systemFileCalls;
+    fileCalls = SystemFileCalls;
     failing = largestWrite = SIZE_MAX;
     unlinkFails = false;
   }
@@ -114,14 +114,14 @@ class SaveFaultTest : public ::testing::Test {
     failing = index;
     failWith = error;
     host.standardOutput.clear();
-    fileCalls = faulty;
+    fileCalls = Faulty;
     int code = 0;
     try {
       SaveHighScores();
     } catch (const ProgramExit& exit) {
       code = exit.code;
     }
-    fileCalls = systemFileCalls;
+    fileCalls = SystemFileCalls;
     return code;
   }
 

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t second = 1000000;
+constexpr int64_t Second = 1000000;
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -100,7 +100,7 @@ TEST_F(ShellTest, IgnoredKeyClicksAndLeavesTheScreen) {
     SCOPED_TRACE(key);
     host = TestHost();
     ResetPlatform(host);
-    host.Key(key, 0, second);
+    host.Key(key, 0, Second);
     RunUntilIdle();
     EXPECT_EQ(Clicks(), (std::vector<int64_t>{4}));
     EXPECT_EQ(Screen(), title);
@@ -115,8 +115,8 @@ TEST_F(ShellTest, KeyWaitingBeforeTheTitleIsDrawnIsTakenAtOnce) {
 }
 
 TEST_F(ShellTest, ExtendedKeyIsTwoMenuKeysAndItsScanCodeActsAsADigit) {
-  host.ExtendedKey('2', second);  // a key whose scan code is the character "2"
-  host.Key('7', 0, 2 * second);
+  host.ExtendedKey('2', Second);  // a key whose scan code is the character "2"
+  host.Key('7', 0, 2 * Second);
   RunUntilIdle();
   EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 4, 4}));
   EXPECT_EQ(difficulty, 7);
@@ -124,17 +124,17 @@ TEST_F(ShellTest, ExtendedKeyIsTwoMenuKeysAndItsScanCodeActsAsADigit) {
 }
 
 TEST_F(ShellTest, DifficultyRefusesKeysWithTwoClicksEach) {
-  host.Key('2', 0, second);
-  host.Key('0', 0, 2 * second);
-  host.Key('x', 0, 3 * second);
-  host.Key('9', 0, 4 * second);
+  host.Key('2', 0, Second);
+  host.Key('0', 0, 2 * Second);
+  host.Key('x', 0, 3 * Second);
+  host.Key('9', 0, 4 * Second);
   RunUntilIdle();
   std::vector<HeardNote> clicks = Notes(host.speaker);
   std::vector<int64_t> starts;
   for (const HeardNote& click : clicks) starts.push_back(click.start);
   // The menu's click; "0" on press and after refusal; "x" after refusal only,
   // its press having found the click already played; "9" without a click.
-  EXPECT_EQ(starts, (std::vector<int64_t>{second, 2 * second, 2 * second + 4000, 3 * second + 0}));
+  EXPECT_EQ(starts, (std::vector<int64_t>{Second, 2 * Second, 2 * Second + 4000, 3 * Second + 0}));
   EXPECT_EQ(difficulty, 9);
 }
 
@@ -156,7 +156,7 @@ TEST_F(ShellTest, InstructionsDrawTheirLinesAndFrame) {
   SetUserCharSize(3, 2, 3, 2);
   SetTextStyle(SmallFont, HorizDir, UserCharSize);
   EXPECT_EQ(TextHeight("M"), 11);
-  for (auto [k, text] : instructionLines) {
+  for (auto [k, text] : InstructionLines) {
     SCOPED_TRACE(text);
     ClearDevice();
     SetColor(15);
@@ -183,16 +183,16 @@ TEST_F(ShellTest, InstructionsDrawTheirLinesAndFrame) {
 }
 
 TEST_F(ShellTest, KeyEndingInstructionsIsConsumedButAnExtendedKeysScanCodeReachesTheMenu) {
-  host.Key('1', 0, second);
-  host.ExtendedKey('1', 2 * second);  // ends the screen; its "1" opens it again
+  host.Key('1', 0, Second);
+  host.ExtendedKey('1', 2 * Second);  // ends the screen; its "1" opens it again
   RunUntilIdle();
   EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 5, 4}));
   EXPECT_EQ(Video().pixels[55][320], 9) << "the instructions are showing again";
 
   host = TestHost();
   ResetPlatform(host);
-  host.Key('1', 0, second);
-  host.Key('3', 0, 2 * second);  // ends the screen only
+  host.Key('1', 0, Second);
+  host.Key('3', 0, 2 * Second);  // ends the screen only
   RunUntilIdle();
   EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 5}));
 }

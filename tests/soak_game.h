@@ -32,8 +32,9 @@ inline std::string BetweenTicks(const GameState& game) {
   if (game.dx != -1 && game.dx != 1) wrong("dx", game.dx);
   if (game.dy != -1 && game.dy != 1) wrong("dy", game.dy);
   if (game.level < 1 || game.level > 9) wrong("level", game.level);
-  if (game.blocksCleared < 0 || game.blocksCleared >= 128)
+  if (game.blocksCleared < 0 || game.blocksCleared >= 128) {
     wrong("blocksCleared", game.blocksCleared);
+  }
   if (!(score >= 0 && score < 1000000) || score != static_cast<int64_t>(score)) {
     wrong("score", static_cast<long>(score));
   }
@@ -141,13 +142,13 @@ class SoakHost : public Autopilot {
   bool Chance(int oneIn) { return Uniform(1, oneIn) == 1; }
 
   void RandomKeystroke() {
-    static constexpr uint8_t gameScans[] = {'K', 'M', 's', 't'};
+    static constexpr uint8_t GameScans[] = {'K', 'M', 's', 't'};
     switch (Uniform(0, 3)) {
       case 0:
-        PushKeystroke(0, gameScans[Uniform(0, 3)]);
+        PushKeystroke(0, GameScans[Uniform(0, 3)]);
         break;
       case 1:
-        PushKeystroke(Chance(3) ? ' ' : 0, gameScans[Uniform(0, 3)]);
+        PushKeystroke(Chance(3) ? ' ' : 0, GameScans[Uniform(0, 3)]);
         break;
       case 2:
         PushKeystroke(0, static_cast<uint8_t>(Uniform(0, 255)));  // any extended key

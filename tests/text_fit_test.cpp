@@ -233,7 +233,7 @@ TEST_F(TextFitTest, InstructionsScreen) {
               false,
               {17, 57, 623, h + 83}});
   // Each line keeps to its own two heights, capitals' tops at y: lines never touch.
-  for (const InstructionLine& line : instructionLines) {
+  for (const InstructionLine& line : InstructionLines) {
     int y = 80 + line.k * h;
     ExpectFits({line.text,
                 SmallFont,

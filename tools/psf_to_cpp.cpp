@@ -18,7 +18,7 @@
 namespace {
 
 // The Unicode character shown at each code page 437 position (0 = blank).
-const uint16_t kCodePage437[256] = {
+const uint16_t CodePage437[256] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -64,8 +64,9 @@ std::vector<uint8_t> ReadGzip(const std::string& path) {
   std::vector<uint8_t> bytes;
   uint8_t buffer[4096];
   int n;
-  while ((n = gzread(file, buffer, sizeof buffer)) > 0)
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0) {
     bytes.insert(bytes.end(), buffer, buffer + n);
+  }
   bool failed = n < 0;
   gzclose(file);
   if (failed) Fail("cannot decompress " + path);
@@ -96,7 +97,7 @@ std::vector<uint8_t> CodePage437Glyphs(const std::vector<uint8_t>& psf, unsigned
       if (code == 0xFFFE) inSequence = true;
       if (inSequence) continue;
       for (int position = 1; position < 256; ++position) {
-        if (kCodePage437[position] == code && !placed[position]) {
+        if (CodePage437[position] == code && !placed[position]) {
           placed[position] = true;
           for (unsigned row = 0; row < height; ++row) {
             out[position * height + row] = psf[4 + glyph * charSize + row];

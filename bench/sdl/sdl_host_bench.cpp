@@ -36,15 +36,18 @@ double CpuSeconds(int who) {
 // A title-like screen: bands of colour with a diagonal pattern.
 void DrawScreen(int seed) {
   VideoMemory& video = Video();
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x)
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
       video.pixels[y][x] = static_cast<uint8_t>(((x + seed) / 40 + (x + y) % 7 / 6) % 16);
+    }
+  }
 }
 
 // A square "ball" toggled with XOR, as the game moves its ball.
 void XorBall(int x, int y) {
-  for (int dy = 0; dy < 10; ++dy)
+  for (int dy = 0; dy < 10; ++dy) {
     for (int dx = 0; dx < 10; ++dx) Video().pixels[y + dy][x + dx] ^= 15;
+  }
 }
 
 void IdleCpu(double seconds) {

@@ -23,16 +23,16 @@
 
 namespace {
 
-constexpr uint16_t kLastFont = SansSerifFont;
-constexpr uint16_t kLargestSize = 10;
-const char* const kFontFiles[kLastFont + 1] = {nullptr, "TRIP.FNT", "SMAL.FNT", "SANS.FNT"};
+constexpr uint16_t LastFont = SansSerifFont;
+constexpr uint16_t LargestSize = 10;
+const char* const FontFiles[LastFont + 1] = {nullptr, "TRIP.FNT", "SMAL.FNT", "SANS.FNT"};
 
 // A loaded stroked font and the file it came from.
 struct LoadedFont {
   std::string path;
   std::optional<StrokedFont> font;
 };
-LoadedFont loaded[kLastFont + 1];
+LoadedFont loaded[LastFont + 1];
 
 // Pixels per font unit, as a fraction.
 struct Scale {
@@ -51,31 +51,31 @@ uint16_t ClampToWord(int64_t value) { return uint16_t(std::clamp<int64_t>(value,
 // The stroked font in force, or nullptr for the bitmap font.
 const StrokedFont* CurrentStrokedFont() {
   uint16_t font = Graph().font;
-  if (font == DefaultFont || font > kLastFont || !loaded[font].font) return nullptr;
+  if (font == DefaultFont || font > LastFont || !loaded[font].font) return nullptr;
   return &*loaded[font].font;
 }
 
 // The size in force as a whole factor for the bitmap font: 1 .. 10.
-int64_t BitmapSize() { return std::clamp<uint16_t>(Graph().charSize, 1, kLargestSize); }
+int64_t BitmapSize() { return std::clamp<uint16_t>(Graph().charSize, 1, LargestSize); }
 
 // The stroked font's scales across and down.
 void StrokedScales(Scale& across, Scale& down) {
   const GraphState& g = Graph();
-  static constexpr Scale kAtSizeFour[kLastFont + 1] = {{1, 1}, {20, 21}, {7, 20}, {1, 1}};
-  Scale base = kAtSizeFour[g.font];
+  static constexpr Scale AtSizeFour[LastFont + 1] = {{1, 1}, {20, 21}, {7, 20}, {1, 1}};
+  Scale base = AtSizeFour[g.font];
   if (g.charSize == UserCharSize) {
     across = base * Scale{g.multX, std::max<int64_t>(g.divX, 1)};
     down = base * Scale{g.multY, std::max<int64_t>(g.divY, 1)};
     return;
   }
-  int64_t n = std::min(g.charSize, kLargestSize);
+  int64_t n = std::min(g.charSize, LargestSize);
   across = down = base * (n <= 4 ? Scale{n + 2, 6} : Scale{n, 4});
 }
 
 // Finds and loads the file of stroked font `font` unless it is loaded from
 // the same file already; on failure sets the GraphResult and returns false.
 bool LoadFont(uint16_t font) {
-  std::optional<std::string> path = FindDriverFile(Graph().driverDirectory, kFontFiles[font]);
+  std::optional<std::string> path = FindDriverFile(Graph().driverDirectory, FontFiles[font]);
   if (!path) {
     Graph().result = grFontNotFound;
     return false;
@@ -184,7 +184,7 @@ void SetTextStyle(uint16_t font, uint16_t direction, uint16_t charSize) {
   GraphState& g = Graph();
   g.direction = direction == VertDir ? VertDir : HorizDir;
   g.charSize = charSize;
-  if (font > kLastFont) {
+  if (font > LastFont) {
     g.result = grInvalidFontNum;
     font = DefaultFont;
   } else if (font != DefaultFont && !LoadFont(font)) {

@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr char kMagic[4] = {'Q', 'F', 'N', 'T'};
-constexpr uint8_t kVersion = 1;
+constexpr char Magic[4] = {'Q', 'F', 'N', 'T'};
+constexpr uint8_t Version = 1;
 // Font files are a few kilobytes; anything far larger is not one.
-constexpr std::streamsize kMaxFileSize = 1 << 20;
+constexpr std::streamsize MaxFileSize = 1 << 20;
 
 // Reads bytes front to back; every read past the end fails and leaves ok false.
 struct Reader {
@@ -35,10 +35,10 @@ struct Reader {
 
 std::optional<StrokedFont> ParseStrokedFont(std::span<const uint8_t> bytes) {
   Reader in{bytes};
-  for (char c : kMagic) {
+  for (char c : Magic) {
     if (in.Byte() != uint8_t(c)) return std::nullopt;
   }
-  if (in.Byte() != kVersion) return std::nullopt;
+  if (in.Byte() != Version) return std::nullopt;
   StrokedFont font;
   font.capTop = in.Signed();
   font.baseline = in.Signed();
@@ -65,8 +65,8 @@ std::optional<StrokedFont> ParseStrokedFont(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> SerializeStrokedFont(const StrokedFont& font) {
-  std::vector<uint8_t> out(std::begin(kMagic), std::end(kMagic));
-  out.push_back(kVersion);
+  std::vector<uint8_t> out(std::begin(Magic), std::end(Magic));
+  out.push_back(Version);
   out.push_back(uint8_t(font.capTop));
   out.push_back(uint8_t(font.baseline));
   out.push_back(font.first);
@@ -91,7 +91,7 @@ std::optional<StrokedFont> LoadStrokedFont(const std::string& path) {
   char buffer[4096];
   while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
     bytes.insert(bytes.end(), buffer, buffer + file.gcount());
-    if (std::streamsize(bytes.size()) > kMaxFileSize) return std::nullopt;
+    if (std::streamsize(bytes.size()) > MaxFileSize) return std::nullopt;
   }
   if (file.bad()) return std::nullopt;
   return ParseStrokedFont(bytes);

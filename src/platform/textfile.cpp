@@ -141,9 +141,9 @@ void Flush(TextFile& f) {
 
 }  // namespace
 
-const FileCalls systemFileCalls = {SystemOpen, ::read,   ::write, ::fsync,
+const FileCalls SystemFileCalls = {SystemOpen, ::read,   ::write, ::fsync,
                                    ::close,    ::rename, ::unlink};
-FileCalls fileCalls = systemFileCalls;
+FileCalls fileCalls = SystemFileCalls;
 
 TextFile::~TextFile() { Release(*this); }
 

@@ -43,8 +43,8 @@ struct FileCalls {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
 };
-extern const FileCalls systemFileCalls;
-extern FileCalls fileCalls;  // the calls in use, systemFileCalls at start
+extern const FileCalls SystemFileCalls;
+extern FileCalls fileCalls;  // the calls in use, SystemFileCalls at start
 
 struct TextFile {
   enum class Mode { Closed, Input, Output };

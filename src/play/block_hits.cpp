@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double rollOver = 1000000;
-constexpr double extraDeflectorStep = 10000;
-constexpr int16_t blocksPerBoard = 128;
-constexpr int16_t topLevel = 9;
+constexpr double RollOver = 1000000;
+constexpr double ExtraDeflectorStep = 10000;
+constexpr int16_t BlocksPerBoard = 128;
+constexpr int16_t TopLevel = 9;
 
 std::string LevelDigit(int16_t level) { return std::string(1, static_cast<char>('0' + level)); }
 
@@ -22,14 +22,14 @@ std::string LevelDigit(int16_t level) { return std::string(1, static_cast<char>(
 void HitBlock(uint16_t colour, int16_t probe, int16_t ballX, GameState& game, double& score) {
   score += colour * 5 * game.level;
 
-  if (score >= rollOver) {
+  if (score >= RollOver) {
     score = 0;
     BonusTune();
     game.extraAwarded = 0;
   }
 
   // Strictly above the step: a score of exactly 10,000 does not earn it yet.
-  if (score > (game.extraAwarded + 1) * extraDeflectorStep) {
+  if (score > (game.extraAwarded + 1) * ExtraDeflectorStep) {
     ++game.extraAwarded;
     const int16_t livesBefore = game.lives;
     ++game.lives;
@@ -40,12 +40,12 @@ void HitBlock(uint16_t colour, int16_t probe, int16_t ballX, GameState& game, do
   ShowScore(score);
 
   ++game.blocksCleared;
-  if (game.blocksCleared >= blocksPerBoard) {
+  if (game.blocksCleared >= BlocksPerBoard) {
     game.newRound = true;
     BonusTune();
     SetColor(0);
     OutTextXY(65, 0, LevelDigit(game.level));
-    if (game.level < topLevel) ++game.level;
+    if (game.level < TopLevel) ++game.level;
     game.blocksCleared = 0;
   }
 
@@ -55,7 +55,7 @@ void HitBlock(uint16_t colour, int16_t probe, int16_t ballX, GameState& game, do
 
   // The block goes last, after its sounds: its column is the 40-pixel column
   // that holds the probe point, its row follows from its colour.
-  const int16_t hitOffset = probePoints[probe].offsetX;
+  const int16_t hitOffset = ProbePoints[probe].offsetX;
   const int16_t x = (ballX + hitOffset) / 40 * 40;
   const int16_t y = 299 + 20 * colour;
   PutImage(x, y, game.sprites.blockImage[colour].data(), XORPut);

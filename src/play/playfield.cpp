@@ -11,14 +11,14 @@
 namespace {
 
 // Outlines, the last point repeating the first.
-constexpr PointType deflectorOutline[5] = {{0, 0}, {39, 0}, {29, 9}, {9, 9}, {0, 0}};
-constexpr PointType spareOutline[5] = {{0, 0}, {14, 0}, {10, 3}, {4, 3}, {0, 0}};
+constexpr PointType DeflectorOutline[5] = {{0, 0}, {39, 0}, {29, 9}, {9, 9}, {0, 0}};
+constexpr PointType SpareOutline[5] = {{0, 0}, {14, 0}, {10, 3}, {4, 3}, {0, 0}};
 // Corners cut 3 pixels wide on the left and 4 on the right, 4 rows high at
 // the top and 5 at the bottom.
-constexpr PointType blockOutline[9] = {{3, 0},  {35, 0}, {39, 4}, {39, 14}, {35, 19},
+constexpr PointType BlockOutline[9] = {{3, 0},  {35, 0}, {39, 4}, {39, 14}, {35, 19},
                                        {3, 19}, {0, 14}, {0, 4},  {3, 0}};
 
-constexpr char title[] = "QUENTARO";
+constexpr char Title[] = "QUENTARO";
 
 // Takes what the screen shows in the rectangle into `image`, reusing its buffer.
 void Capture(Image& image, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -35,7 +35,7 @@ void Capture(Image& image, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void DrawBlockShape(int16_t colour) {
   SetColor(colour);
   SetFillStyle(SolidFill, colour);
-  FillPoly(9, blockOutline);
+  FillPoly(9, BlockOutline);
 }
 
 void BuildPlayfield(int16_t level, int16_t lives, SpriteSet& sprites) {
@@ -58,7 +58,7 @@ void BuildPlayfield(int16_t level, int16_t lives, SpriteSet& sprites) {
   ClearDevice();
   SetColor(maxColor);
   SetFillStyle(SolidFill, maxColor);
-  FillPoly(5, spareOutline);
+  FillPoly(5, SpareOutline);
   Capture(sprites.spareImage, 0, 0, 14, 3);
   ClearDevice();
 
@@ -76,7 +76,7 @@ void BuildPlayfield(int16_t level, int16_t lives, SpriteSet& sprites) {
   MoveTo(274, 0);
   for (int16_t i = 1; i <= 8; ++i) {
     SetColor(i);
-    OutText(std::string(1, title[i - 1]));
+    OutText(std::string(1, Title[i - 1]));
   }
   SetTextStyle(SansSerifFont, HorizDir, 1);
   SetColor(maxColor);
@@ -85,7 +85,7 @@ void BuildPlayfield(int16_t level, int16_t lives, SpriteSet& sprites) {
   // The Deflector is drawn in the corner, grabbed, taken off again and put
   // at its serve place; the ball is drawn at its serve place and grabbed there.
   SetFillStyle(SolidFill, maxColor);
-  FillPoly(5, deflectorOutline);
+  FillPoly(5, DeflectorOutline);
   Capture(sprites.deflectorImage, 0, 0, 39, 9);
   PutImage(0, 0, sprites.deflectorImage.data(), XORPut);
   PutImage(300, 39, sprites.deflectorImage.data(), XORPut);

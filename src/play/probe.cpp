@@ -13,7 +13,7 @@ void ProbeCollisions(GameState& game, double& score) {
   const int16_t ballX = game.ballX;
   const int16_t ballY = game.ballY;
   for (int16_t probe = 1; probe <= 8; ++probe) {
-    const ProbePoint& point = probePoints[probe];
+    const ProbePoint& point = ProbePoints[probe];
     const uint16_t colour = GetPixel(ballX + point.offsetX, ballY + point.offsetY);
     if (colour == 0) continue;
     if (std::find(CollisionColours.begin(), CollisionColours.end(), colour) !=

@@ -15,7 +15,7 @@ struct ProbePoint {
 
 // Probes 1 .. 8 in the order they are read; [0] is unused. offsetX is the
 // probe's hitOffset: where the hit lies across from the ball's centre.
-constexpr std::array<ProbePoint, 9> probePoints = {{
+constexpr std::array<ProbePoint, 9> ProbePoints = {{
     {0, 0, 0, 0},
     {0, 6, 0, -1},     // 1 below
     {0, -6, 0, +1},    // 2 above

@@ -16,7 +16,7 @@ void HitShield(int16_t probe, int16_t ballX, int16_t ballY, int16_t level, const
   // 40 columns of the band centred on the probe point, shifted, not
   // shortened, at the screen's sides. Shields are recorded nowhere but on
   // the screen, so a Shield hit off its middle keeps a piece.
-  const int16_t hitOffset = probePoints[probe].offsetX;
+  const int16_t hitOffset = ProbePoints[probe].offsetX;
   int16_t x = ballX + hitOffset - 20;
   if (x < 0) {
     x = 0;

@@ -35,7 +35,7 @@ void LoadHighScores() {
   // Before the first save there is no file: the game starts from the table
   // it ships with.
   if (!ResetIfExists(f)) {
-    AssignText(f, startingHighScores);
+    AssignText(f, StartingHighScores);
     Reset(f);
   }
   ReadHighScores(f, highScores);

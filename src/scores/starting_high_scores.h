@@ -4,4 +4,4 @@
 
 #include <string_view>
 
-extern const std::string_view startingHighScores;
+extern const std::string_view StartingHighScores;

@@ -13,7 +13,7 @@ struct BodyLine {
   const char* text;
 };
 
-const BodyLine bodyLines[] = {
+const BodyLine BodyLines[] = {
     {3, "Blocks are removed when they are hit by a bouncing white ball.  You"},
     {5, "control the Deflector, a block located at the top of the screen, which"},
     {7, "deflects the ball towards the bottom of the screen.  The left and right"},
@@ -52,7 +52,7 @@ void ShowInstructions() {
 
   SetColor(maxColor);
   int h = TextHeight("M");
-  for (const BodyLine& line : bodyLines) OutTextXY(10, h * line.k + 80, line.text);
+  for (const BodyLine& line : BodyLines) OutTextXY(10, h * line.k + 80, line.text);
 
   SetColor(9);
   SetTextJustify(CenterText, CenterText);

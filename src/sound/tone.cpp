@@ -5,15 +5,15 @@
 #include "platform/crt.h"
 
 namespace {
-constexpr double baseFrequency = 32.625;  // 261/8 Hz
-constexpr double octaveFactor = 2.0;
-constexpr double semitoneFactor = 1.059463094;
+constexpr double BaseFrequency = 32.625;  // 261/8 Hz
+constexpr double OctaveFactor = 2.0;
+constexpr double SemitoneFactor = 1.059463094;
 }  // namespace
 
 void PlayTone(int16_t octave, int16_t note, int16_t duration, int16_t style) {
-  double f = baseFrequency;
-  for (int i = 0; i < octave; ++i) f *= octaveFactor;
-  for (int i = 0; i < note - 1; ++i) f *= semitoneFactor;
+  double f = BaseFrequency;
+  for (int i = 0; i < octave; ++i) f *= OctaveFactor;
+  for (int i = 0; i < note - 1; ++i) f *= SemitoneFactor;
   Sound(static_cast<uint16_t>(std::round(f)));
   if (duration == 0) return;
   int16_t silentTime = static_cast<int16_t>(style * duration / 4);

@@ -25,9 +25,11 @@ void Say(const std::string& line) {
 void DrawTestPicture() {
   VideoMemory& video = Video();
   std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x)
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
       video.pixels[y][x] = (x + y) % 32 == 0 ? 15 : static_cast<uint8_t>(x / 40);
+    }
+  }
   video.graphicsMode = true;
 }
 

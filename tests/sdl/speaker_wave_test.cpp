@@ -45,17 +45,20 @@ double StepPosition(double at) {
   wave.Set(at, 19);
   auto samples = Render(wave, 2000);
   int peak = *std::max_element(samples.begin(), samples.end());
-  for (int i = 1; i < 2000; ++i)
-    if (samples[i] >= peak / 2)
+  for (int i = 1; i < 2000; ++i) {
+    if (samples[i] >= peak / 2) {
       return i - 1 + (peak / 2.0 - samples[i - 1]) / (samples[i] - samples[i - 1]);
+    }
+  }
   return -1;
 }
 
 TEST(SpeakerWaveTest, EdgesLandAtTheirFractionalPositions) {
   const double base = StepPosition(1000);
   // Within the reading's own error, far from a step snapped to a sample.
-  for (double shift : {0.25, 0.5, 0.8, 3.75})
+  for (double shift : {0.25, 0.5, 0.8, 3.75}) {
     EXPECT_NEAR(StepPosition(1000 + shift) - base, shift, 0.08) << shift;
+  }
 }
 
 TEST(SpeakerWaveTest, RenderingInPiecesGivesTheSameStream) {

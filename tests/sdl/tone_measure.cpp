@@ -23,8 +23,9 @@ std::optional<MeasuredTone> MeasureTone(const std::vector<int16_t>& samples, int
     }
     const bool up = slope[i] > 0;
     size_t steep = i;
-    for (; i < samples.size() && std::abs(slope[i]) > threshold && (slope[i] > 0) == up; ++i)
+    for (; i < samples.size() && std::abs(slope[i]) > threshold && (slope[i] > 0) == up; ++i) {
       if (std::abs(slope[i]) > std::abs(slope[steep])) steep = i;
+    }
     double weight = 0, moment = 0;
     for (size_t k = steep > 4 ? steep - 4 : 1; k <= steep + 4 && k < samples.size(); ++k) {
       double s = up ? slope[k] : -slope[k];
@@ -37,7 +38,8 @@ std::optional<MeasuredTone> MeasureTone(const std::vector<int16_t>& samples, int
     ++tone.edges;
     if (up) rising.push_back(at);
   }
-  if (rising.size() >= 2)
+  if (rising.size() >= 2) {
     tone.frequency = sampleRate * (rising.size() - 1) / (rising.back() - rising.front());
+  }
   return tone;
 }

@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr int keyA = 4, keyB = 5;
+constexpr int KeyA = 4, KeyB = 5;
 
 TEST(TypematicTest, FirstRepeatAfterHalfASecondThenTenPointNineASecond) {
   Typematic typematic;
-  typematic.Press(keyA, 1000000);
+  typematic.Press(KeyA, 1000000);
   EXPECT_EQ(typematic.TakeRepeats(1499999), 0);
   EXPECT_EQ(typematic.TakeRepeats(1500000), 1);
   // Held for two seconds in all: 1 + 1.5 s x 10.9, taken in small steps or at once.
@@ -18,19 +18,19 @@ TEST(TypematicTest, FirstRepeatAfterHalfASecondThenTenPointNineASecond) {
   EXPECT_EQ(1 + taken, 17);
 
   Typematic atOnce;
-  atOnce.Press(keyA, 1000000);
+  atOnce.Press(KeyA, 1000000);
   EXPECT_EQ(atOnce.TakeRepeats(3000000), 17);
   EXPECT_EQ(atOnce.NextRepeat(), 1000000 + 500000 + 17 * 10000000 / 109);
 }
 
 TEST(TypematicTest, OnlyTheKeyPressedLastRepeatsUntilReleased) {
   Typematic typematic;
-  typematic.Press(keyA, 0);
-  typematic.Press(keyB, 300000);  // takes over, with a delay of its own
+  typematic.Press(KeyA, 0);
+  typematic.Press(KeyB, 300000);  // takes over, with a delay of its own
   EXPECT_EQ(typematic.TakeRepeats(799999), 0);
-  typematic.Release(keyA);  // the key that no longer repeats
+  typematic.Release(KeyA);  // the key that no longer repeats
   EXPECT_EQ(typematic.TakeRepeats(800000), 1);
-  typematic.Release(keyB);
+  typematic.Release(KeyB);
   EXPECT_EQ(typematic.TakeRepeats(5000000), 0);
   EXPECT_EQ(typematic.NextRepeat(), Typematic::Never);
 }

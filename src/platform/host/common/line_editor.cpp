@@ -6,7 +6,7 @@
 #include "platform/crt.h"
 
 std::string EditLine(TextScreen& screen) {
-  constexpr size_t longestLine = 127;
+  constexpr size_t LongestLine = 127;
   std::string line;
   for (;;) {
     char c = ReadKey();
@@ -20,7 +20,7 @@ std::string EditLine(TextScreen& screen) {
         line.pop_back();
         screen.Erase();
       }
-    } else if (static_cast<uint8_t>(c) >= ' ' && c != 127 && line.size() < longestLine) {
+    } else if (static_cast<uint8_t>(c) >= ' ' && c != 127 && line.size() < LongestLine) {
       line += c;
       screen.Write(std::string(1, c));
     }

@@ -4,11 +4,11 @@
 #include <cmath>
 
 namespace {
-constexpr double amplitude = 0.5;  // of full scale, for the speaker fully out
-constexpr double highPassHz = 120;
-constexpr double lowPassHz = 4300;
-constexpr double cutoff = 0.45;  // the steps' band limit, as a fraction of the sample rate
-constexpr double pi = 3.14159265358979323846;
+constexpr double Amplitude = 0.5;  // of full scale, for the speaker fully out
+constexpr double HighPassHz = 120;
+constexpr double LowPassHz = 4300;
+constexpr double Cutoff = 0.45;  // the steps' band limit, as a fraction of the sample rate
+constexpr double Pi = 3.14159265358979323846;
 }  // namespace
 
 SpeakerWave::SpeakerWave() {
@@ -19,10 +19,10 @@ SpeakerWave::SpeakerWave() {
     double sum = 0;
     for (int j = 0; j < Taps; ++j) {
       double x = j - frac - Taps / 2.0 + 1;
-      double sinc = x == 0 ? 1 : std::sin(2 * pi * cutoff * x) / (2 * pi * cutoff * x);
+      double sinc = x == 0 ? 1 : std::sin(2 * Pi * Cutoff * x) / (2 * Pi * Cutoff * x);
       double w = (x + Taps / 2.0) / Taps;  // 0..1 across the kernel
       double window =
-          w <= 0 || w >= 1 ? 0 : 0.42 - 0.5 * std::cos(2 * pi * w) + 0.08 * std::cos(4 * pi * w);
+          w <= 0 || w >= 1 ? 0 : 0.42 - 0.5 * std::cos(2 * Pi * w) + 0.08 * std::cos(4 * Pi * w);
       kernel_[p][j] = static_cast<float>(sinc * window);
       sum += sinc * window;
     }
@@ -63,7 +63,7 @@ void SpeakerWave::RenderChunk(int16_t* out, int count) {
     double change = changes_.empty() ? end : changes_.front().at;
     if (on_ && nextEdge_ < end && nextEdge_ <= change) {
       high_ = !high_;
-      Step(nextEdge_, high_ ? amplitude : -amplitude);
+      Step(nextEdge_, high_ ? Amplitude : -Amplitude);
       nextEdge_ += halfPeriod_;
       continue;
     }
@@ -71,19 +71,19 @@ void SpeakerWave::RenderChunk(int16_t* out, int count) {
     int hz = changes_.front().hz;
     changes_.pop_front();
     if (hz == 0) {
-      if (high_) Step(change, -amplitude);
+      if (high_) Step(change, -Amplitude);
       on_ = high_ = false;
       continue;
     }
     // The timer restarts its count with the new divisor; the output starts high.
-    if (!high_) Step(change, amplitude);
+    if (!high_) Step(change, Amplitude);
     on_ = high_ = true;
     halfPeriod_ = SampleRate / (2 * TimerFrequency(hz));
     nextEdge_ = change + halfPeriod_;
   }
 
-  const double highPass = 1 / (1 + 2 * pi * highPassHz / SampleRate);
-  const double lowPass = 1 - std::exp(-2 * pi * lowPassHz / SampleRate);
+  const double highPass = 1 / (1 + 2 * Pi * HighPassHz / SampleRate);
+  const double lowPass = 1 - std::exp(-2 * Pi * LowPassHz / SampleRate);
   for (int i = 0; i < count; ++i) {
     float& slope = ring_[(position_ + i) % RingSize];
     level_ += slope;

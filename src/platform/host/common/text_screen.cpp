@@ -6,8 +6,9 @@
 
 void TextScreen::Reset(int columns) {
   columns_ = columns;
-  for (auto& row : cells_)
+  for (auto& row : cells_) {
     for (Cell& cell : row) cell = {' ', DefaultAttribute};
+  }
   row_ = column_ = 0;
   ++version_;
 }
@@ -67,8 +68,9 @@ void TextScreen::Draw(uint8_t (&pixels)[Height][Width], bool cursorShown) const 
         uint8_t bits = Font8x16[cell.character][y];
         if (cursor && (y == 13 || y == 14)) bits = 0xFF;  // the underline cursor
         uint8_t* out = &pixels[r * 16 + y][c * cellWidth];
-        for (int x = 0; x < cellWidth; ++x)
+        for (int x = 0; x < cellWidth; ++x) {
           out[x] = (bits << (x / stretch)) & 0x80 ? foreground : background;
+        }
       }
     }
   }

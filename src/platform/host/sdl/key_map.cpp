@@ -6,7 +6,7 @@
 namespace {
 
 // Scan codes: letters in SDL's order (A..Z), then the digit row 1..0.
-constexpr uint8_t letterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+constexpr uint8_t LetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
@@ -66,8 +66,9 @@ std::optional<BiosKeystroke> CharacterKeyWithCtrlOrAlt(SDL_Scancode key, uint8_t
     return BiosKeystroke{static_cast<uint8_t>(1 + (key - SDL_SCANCODE_A)), scan};
   }
   if (alt) {
-    if (IsDigitRow(key))
+    if (IsDigitRow(key)) {
       return BiosKeystroke{0, static_cast<uint8_t>(0x78 + (key - SDL_SCANCODE_1))};
+    }
     if (key == SDL_SCANCODE_MINUS) return BiosKeystroke{0, 0x82};
     if (key == SDL_SCANCODE_EQUALS) return BiosKeystroke{0, 0x83};
     return std::nullopt;
@@ -91,7 +92,7 @@ std::optional<BiosKeystroke> CharacterKeyWithCtrlOrAlt(SDL_Scancode key, uint8_t
 }
 
 // Code page 437's characters 128..255 as Unicode code points.
-constexpr std::array<char16_t, 128> upperHalf = {
+constexpr std::array<char16_t, 128> UpperHalf = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
     0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
     0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
@@ -111,7 +112,7 @@ bool CharacterFromText(SDL_Scancode key, uint16_t mods) {
 }
 
 uint8_t PcScanCode(SDL_Scancode key) {
-  if (IsLetter(key)) return letterScans[key - SDL_SCANCODE_A];
+  if (IsLetter(key)) return LetterScans[key - SDL_SCANCODE_A];
   if (IsDigitRow(key)) return static_cast<uint8_t>(0x02 + (key - SDL_SCANCODE_1));
   if (IsFunctionKey(key)) return static_cast<uint8_t>(0x3B + (key - SDL_SCANCODE_F1));
   switch (key) {
@@ -265,8 +266,8 @@ std::optional<BiosKeystroke> MapKey(SDL_Scancode key, uint16_t mods, std::string
     case SDL_SCANCODE_KP_MINUS:
     case SDL_SCANCODE_KP_PLUS: {
       if (ctrl || alt) return std::nullopt;
-      static constexpr char operators[] = "/*-+";
-      return BiosKeystroke{static_cast<uint8_t>(operators[key - SDL_SCANCODE_KP_DIVIDE]), scan};
+      static constexpr char Operators[] = "/*-+";
+      return BiosKeystroke{static_cast<uint8_t>(Operators[key - SDL_SCANCODE_KP_DIVIDE]), scan};
     }
     case SDL_SCANCODE_INSERT:
     case SDL_SCANCODE_DELETE:
@@ -287,8 +288,9 @@ std::optional<BiosKeystroke> MapKey(SDL_Scancode key, uint16_t mods, std::string
 uint8_t ToCodePage437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
   if (c < 0x80) return 0;
-  for (size_t i = 0; i < upperHalf.size(); ++i)
-    if (upperHalf[i] == c) return static_cast<uint8_t>(0x80 + i);
+  for (size_t i = 0; i < UpperHalf.size(); ++i) {
+    if (UpperHalf[i] == c) return static_cast<uint8_t>(0x80 + i);
+  }
   return 0;
 }
 

@@ -36,14 +36,14 @@ void InstallSignalHandlers() {
 }
 
 // Waits on the desktop at most this long, so a signal is seen promptly.
-constexpr int64_t longestWait = 10000;
+constexpr int64_t LongestWait = 10000;
 // How long a program spinning on an empty keyboard may be held waiting for
 // an event: keys and the window's events end the wait at once, and every
 // wake-up costs the CPU something (some tens of microseconds on a virtual
 // machine), so a screen waiting for a key wakes only this often.
-constexpr int64_t busyWaitMicros = 10000;
+constexpr int64_t BusyWaitMicros = 10000;
 // A wait that ended later than this (the program was held up) is not made up.
-constexpr int64_t longestLatenessMadeUp = 2000;
+constexpr int64_t LongestLatenessMadeUp = 2000;
 
 }  // namespace
 
@@ -90,8 +90,9 @@ bool SdlHost::HaveDisplay() {
     return false;
   }
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                      SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+                      SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
+  }
   SDL_StartTextInput();
   display_ = Display::Present;
   return true;
@@ -194,7 +195,7 @@ int64_t SdlHost::NextWake(int64_t now, bool forFrame) const {
 
 void SdlHost::Sleep(int64_t wake) {
   const int64_t now = NowMicros();
-  wake = std::min(wake, now + longestWait);
+  wake = std::min(wake, now + LongestWait);
   if (wake <= now) return;
   if (display_ == Display::Present && wake - now > 2000) {
     // Events end the wait; the last millisecond or two is slept precisely.
@@ -217,7 +218,7 @@ void SdlHost::WaitUntil(int64_t deadline) {
   // The sleep ends a little late; the program's clock carries on from the
   // deadline, so the next wait makes up for it and a sound started or
   // stopped now gets the time the program meant.
-  lateness_ = std::clamp<int64_t>(NowMicros() - deadline, 0, longestLatenessMadeUp);
+  lateness_ = std::clamp<int64_t>(NowMicros() - deadline, 0, LongestLatenessMadeUp);
 }
 
 void SdlHost::PollKeyboard(bool busy) {
@@ -231,11 +232,12 @@ void SdlHost::PollKeyboard(bool busy) {
     // A frame still to be shown waits for the next look, not for a wake-up
     // of its own: nothing draws while the program spins.
     const int64_t now = NowMicros();
-    const int64_t wake = std::min(now + busyWaitMicros, NextWake(now, false));
+    const int64_t wake = std::min(now + BusyWaitMicros, NextWake(now, false));
     if (wake > now &&
         SDL_WaitEventTimeout(nullptr, static_cast<int>((wake - now + 999) / 1000)) == 0 &&
-        NowMicros() < wake)
+        NowMicros() < wake) {
       return;
+    }
   }
   Pump();
 }
@@ -320,8 +322,9 @@ void SdlHost::Handle(SDL_Event& event) {
       uint8_t ascii = ToCodePage437(characters[0]);
       if (ascii != 0) {
         PushKeystroke(ascii, scan);
-        if (awaitingText_ && typematic_.NextRepeat() != Typematic::Never)
+        if (awaitingText_ && typematic_.NextRepeat() != Typematic::Never) {
           repeating_ = BiosKeystroke{ascii, scan};
+        }
       }
       awaitingText_ = false;
       Deliver(characters.begin() + 1, characters.end());
@@ -368,8 +371,9 @@ void SdlHost::KeyDown(SDL_Event& event) {
 }
 
 void SdlHost::Deliver(std::u32string::const_iterator from, std::u32string::const_iterator to) {
-  for (; from != to; ++from)
+  for (; from != to; ++from) {
     if (uint8_t ascii = ToCodePage437(*from)) PushKeystroke(ascii, 0);
+  }
 }
 
 void SdlHost::SaveScreenshot() {
@@ -387,9 +391,10 @@ void SdlHost::SaveScreenshot() {
   auto picture = std::make_unique<VideoMemory>();
   text_.Draw(textPixels_, false);
   drawnTextVersion_ = ~uint64_t{0};
-  for (int y = 0; y < ScreenHeight; ++y)
+  for (int y = 0; y < ScreenHeight; ++y) {
     std::memcpy(picture->pixels[y], textPixels_[y * TextScreen::Height / ScreenHeight],
                 ScreenWidth);
+  }
   std::memcpy(picture->palette, DefaultEgaPalette, sizeof picture->palette);
   WritePng(name, *picture);
 }

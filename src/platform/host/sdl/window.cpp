@@ -32,8 +32,9 @@ void SetIcon(SDL_Window* window) {
   fill(11, 4, 10, 2, 0xFFFFFFFF);
   fill(18, 12, 3, 3, 0xFFFFFFFF);
   const uint32_t rows[] = {0xFFAA0000, 0xFFAA5500, 0xFF00AA00, 0xFF0000AA};
-  for (int r = 0; r < 4; ++r)
+  for (int r = 0; r < 4; ++r) {
     for (int b = 0; b < 4; ++b) fill(2 + b * 7, 19 + r * 3, 6, 2, rows[r]);
+  }
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
 }
@@ -59,8 +60,9 @@ bool Window::Open() {
 
 int64_t Window::RefreshPeriod() const {
   SDL_DisplayMode mode;
-  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
     return 1000000 / mode.refresh_rate;
+  }
   return 1000000 / 60;
 }
 
@@ -154,13 +156,16 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
     if (valid_) updated.push_back({frame.x + x0, frame.y + y0, x1 - x0, y1 - y0});
   }
   SDL_UnlockSurface(canvas);
-  if (shadow_)
+  if (shadow_) {
     for (SDL_Rect r : updated) SDL_BlitSurface(shadow_, &r, surface, &r);
+  }
   SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
 
-  for (const SDL_Rect& band : bands)
-    for (int y = band.y; y < band.y + band.h; ++y)
+  for (const SDL_Rect& band : bands) {
+    for (int y = band.y; y < band.y + band.h; ++y) {
       std::memcpy(&shown_[y][band.x], pixels + y * Width + band.x, band.w);
+    }
+  }
   shownRows_ = rows;
   std::memcpy(shownPalette_, palette, 16);
   valid_ = true;

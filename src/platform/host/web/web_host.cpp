@@ -86,8 +86,9 @@ void WebHost::WaitUntil(int64_t deadline) {
 
 void WebHost::DeliverRepeats() {
   int repeats = typematic_.TakeRepeats(Now());
-  for (int i = 0; repeating_ && i < repeats; ++i)
+  for (int i = 0; repeating_ && i < repeats; ++i) {
     PushKeystroke(repeating_->ascii, repeating_->scan);
+  }
 }
 
 void WebHost::PollKeyboard(bool busy) {
