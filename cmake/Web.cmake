@@ -17,7 +17,7 @@ set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/host/web)
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 file(GLOB DRIVER_FILES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/data/*)
-add_executable(quentaro_web ${WEB_HOST_SOURCES})
+add_executable(quentaro_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp ${WEB_HOST_SOURCES})
 target_link_libraries(quentaro_web PRIVATE quentaro_hostcommon)
 set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} LINK_DEPENDS "${WEB_DIR}/web_pre.js;${DRIVER_FILES}")
