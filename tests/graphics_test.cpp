@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "graphics_test_support.h"
@@ -293,6 +294,43 @@ TEST_F(GraphicsTest, ArcsAreConnectedAndLandOnTheCardinalPoints) {
     for (auto [dx, dy] : c.onArc) EXPECT_EQ(GetPixel(300 + dx, 200 + dy), 6) << c.start;
     for (auto [dx, dy] : c.offArc) EXPECT_EQ(GetPixel(300 + dx, 200 + dy), 0) << c.start;
     EXPECT_EQ(ConnectedPixels(6), CountColorOnScreen(6)) << c.start;
+  }
+}
+
+TEST_F(GraphicsTest, CirclesAreTheSameInAllEightOctants) {
+  const int cx = 320, cy = 240;
+  for (int radius = 1; radius <= 60; ++radius) {
+    ClearDevice();
+    SetColor(6);
+    Circle(cx, cy, radius);
+    std::set<std::pair<int, int>> circle;  // offsets from the centre
+    for (int dy = -radius - 1; dy <= radius + 1; ++dy) {
+      for (int dx = -radius - 1; dx <= radius + 1; ++dx) {
+        if (GetPixel(cx + dx, cy + dy) == 6) circle.insert({dx, dy});
+      }
+    }
+    ASSERT_EQ(circle.size(), CountColorOnScreen(6)) << radius;
+    // Mirrored left to right, top to bottom and across a diagonal, which
+    // together make all eight octants.
+    for (auto mirror : {+[](int x, int y) {
+                          return std::pair{-x, y};
+                        },
+                        +[](int x, int y) {
+                          return std::pair{x, -y};
+                        },
+                        +[](int x, int y) {
+                          return std::pair{y, x};
+                        }}) {
+      std::set<std::pair<int, int>> mirrored;
+      for (auto [dx, dy] : circle) mirrored.insert(mirror(dx, dy));
+      EXPECT_EQ(mirrored, circle) << radius;
+    }
+    EXPECT_TRUE(circle.contains({radius, 0}) && circle.contains({0, -radius})) << radius;
+    EXPECT_FALSE(circle.contains({radius, 1}) && circle.contains({radius - 1, 1})) << radius;
+    EXPECT_EQ(ConnectedPixels(6), circle.size()) << radius;
+    SetFillStyle(SolidFill, 3);
+    FloodFill(0, 0, 6);
+    EXPECT_EQ(GetPixel(cx, cy), 0) << radius;  // the outline is closed
   }
 }
 

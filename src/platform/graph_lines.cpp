@@ -52,52 +52,80 @@ void PatternedLine(int x1, int y1, int x2, int y2, uint8_t color, uint16_t patte
 // that mirror-image points round to mirror-image pixels.
 int RoundSymmetric(double v) { return static_cast<int>(std::round(std::round(v * 1e6) / 1e6)); }
 
-Point OnCircle(int cx, int cy, double degrees, int radius) {
+// The pixel nearest the point at `degrees` on the circle, as an offset from
+// its centre.
+Point OnCircle(double degrees, int radius) {
   double radians = degrees * std::numbers::pi / 180.0;
-  return {cx + RoundSymmetric(radius * std::cos(radians)),
-          cy - RoundSymmetric(radius * std::sin(radians))};
+  return {RoundSymmetric(radius * std::cos(radians)), -RoundSymmetric(radius * std::sin(radians))};
 }
 
 bool Touching(Point a, Point b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
 
-// The pixels of the arc from `start` to `end` degrees (end >= start), in
-// order. Samples lie on a grid of angles fixed for the radius, so two arcs
-// over the same angles share their pixels; a pixel that only turns a corner
-// between two touching neighbours is dropped, keeping the arc 8-connected
-// and one pixel thin.
-std::vector<Point> ArcPixels(int cx, int cy, double start, double end, int radius) {
-  std::vector<Point> pixels;
-  auto add = [&pixels](Point p) {
-    if (!pixels.empty() && pixels.back() == p) return;
-    if (pixels.size() >= 2 && Touching(pixels[pixels.size() - 2], p)) {
-      pixels.back() = p;
-    } else {
-      pixels.push_back(p);
-    }
-  };
-  int steps = 8 * static_cast<int>(std::ceil(std::numbers::pi * radius));
-  double step = 360.0 / steps;
-  add(OnCircle(cx, cy, start, radius));
-  for (long k = static_cast<long>(std::floor(start / step)) + 1; k * step < end; ++k) {
-    add(OnCircle(cx, cy, k * step, radius));
+// Appends `p` to a path of pixels; a pixel that only turns a corner between
+// two touching neighbours is dropped, keeping the path 8-connected and one
+// pixel thin.
+void AddThinned(std::vector<Point>& path, Point p) {
+  if (!path.empty() && path.back() == p) return;
+  if (path.size() >= 2 && Touching(path[path.size() - 2], p)) {
+    path.back() = p;
+  } else {
+    path.push_back(p);
   }
-  add(OnCircle(cx, cy, end, radius));
+}
+
+// The circle of `radius` about the origin, as offsets in order of angle from
+// 0 degrees. One octant, from 0 to 45 degrees, is traced on a grid of angles
+// fixed for the radius and thinned from the axis towards the diagonal; the
+// other seven are its mirror images, so the circle is the same in all eight
+// octants and passes through the four points at 0, 90, 180 and 270 degrees.
+std::vector<Point> CirclePixels(int radius) {
+  std::vector<Point> circle;
+  int steps = static_cast<int>(std::ceil(std::numbers::pi * radius));
+  for (int k = 0; k <= steps; ++k) AddThinned(circle, OnCircle(45.0 * k / steps, radius));
+  auto acrossDiagonal = [](Point p) { return Point{-p.y, -p.x}; };
+  // The point on the diagonal goes when its neighbours touch across it.
+  if (Touching(circle[circle.size() - 2], acrossDiagonal(circle[circle.size() - 2]))) {
+    circle.pop_back();
+  }
+  for (size_t i = circle.size(); i-- > 0;) {
+    if (acrossDiagonal(circle[i]) != circle.back()) circle.push_back(acrossDiagonal(circle[i]));
+  }
+  for (size_t i = circle.size() - 1; i-- > 0;) circle.push_back({-circle[i].x, circle[i].y});
+  for (size_t i = circle.size() - 1; i-- > 1;) circle.push_back({circle[i].x, -circle[i].y});
+  return circle;
+}
+
+// The angle of an offset from the centre, 0 <= angle < 360 degrees.
+double AngleOf(Point p) {
+  double degrees = std::atan2(-p.y, p.x) * 180.0 / std::numbers::pi;
+  return degrees < 0 ? degrees + 360.0 : degrees;
+}
+
+// The pixels of the arc from `start` to `end` degrees (start <= end <= start
+// + 360), in order, as offsets from the centre: the circle's pixels between
+// the two angles, from the rounded point of one angle to that of the other.
+std::vector<Point> ArcPixels(double start, double end, int radius) {
+  std::vector<Point> pixels;
+  AddThinned(pixels, OnCircle(start, radius));
+  const std::vector<Point> circle = CirclePixels(radius);
+  for (double turn : {0.0, 360.0}) {
+    for (Point p : circle) {
+      double angle = AngleOf(p) + turn;
+      if (angle > start && angle < end) AddThinned(pixels, p);
+    }
+  }
+  AddThinned(pixels, OnCircle(end, radius));
   return pixels;
 }
 
-// An arc in the current colour and thickness; arcs are always solid.
-void DrawArc(int cx, int cy, int start, int end, int radius) {
+// Offsets from (cx, cy) in the current colour and thickness; arcs and
+// circles are always solid.
+void PlotAround(int cx, int cy, const std::vector<Point>& offsets) {
   uint8_t color = Graph().color;
   int reach = Graph().thickness == ThickWidth ? 1 : 0;
-  if (radius == 0) {
+  for (Point p : offsets) {
     for (int dy = -reach; dy <= reach; ++dy) {
-      for (int dx = -reach; dx <= reach; ++dx) PlotPixel(cx + dx, cy + dy, color);
-    }
-    return;
-  }
-  for (Point p : ArcPixels(cx, cy, start, end, radius)) {
-    for (int dy = -reach; dy <= reach; ++dy) {
-      for (int dx = -reach; dx <= reach; ++dx) PlotPixel(p.x + dx, p.y + dy, color);
+      for (int dx = -reach; dx <= reach; ++dx) PlotPixel(cx + p.x + dx, cy + p.y + dy, color);
     }
   }
 }
@@ -137,7 +165,9 @@ void Arc(int16_t x, int16_t y, uint16_t stAngle, uint16_t endAngle, uint16_t rad
   } else if (end < start || (end == start && endAngle != stAngle)) {
     end += 360;  // the arc passes 0 degrees
   }
-  DrawArc(x, y, start, end, radius);
+  PlotAround(x, y, radius == 0 ? std::vector<Point>{{0, 0}} : ArcPixels(start, end, radius));
 }
 
-void Circle(int16_t x, int16_t y, uint16_t radius) { DrawArc(x, y, 0, 360, radius); }
+void Circle(int16_t x, int16_t y, uint16_t radius) {
+  PlotAround(x, y, radius == 0 ? std::vector<Point>{{0, 0}} : CirclePixels(radius));
+}
