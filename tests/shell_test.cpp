@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "autopilot.h"
 #include "instruction_lines.h"
 #include "platform/datadir.h"
+#include "platform/game_in_progress.h"
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
+#include "scores/high_scores.h"
+#include "scratch_directory.h"
 #include "shell/graphics_startup.h"
 #include "shell/program.h"
 #include "shell/settings.h"
@@ -206,6 +210,53 @@ TEST_F(ShellTest, FiveClosesGraphicsAndEndsWithCodeZero) {
     EXPECT_EQ(exit.code, 0);
   }
   EXPECT_FALSE(Video().graphicsMode);
+}
+
+// The autopilot, noting at each look at the keyboard when it was and whether
+// the game was in progress for the hosts.
+class WatchingPilot : public Autopilot {
+ public:
+  std::vector<std::pair<int64_t, bool>> looks;
+  void PollKeyboard(bool busy) override {
+    Autopilot::PollKeyboard(busy);
+    looks.push_back({now, GameInProgress()});
+  }
+};
+
+TEST(GameInProgressTest, FromTheFirstServeUntilTheEntryIsSavedOrTheGameReturns) {
+  for (bool qualifies : {true, false}) {
+    SCOPED_TRACE(qualifies ? "qualifies" : "does not qualify");
+    ScratchDirectory directory;
+    for (int rank = 1; rank <= 10; ++rank) highScores[rank] = {qualifies ? 0.0 : 9e5, 1, "R"};
+    SaveHighScores();
+    WatchingPilot host;
+    ResetPlatform(host);
+    SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
+    difficultyChosen = false;
+    host.Key('4');
+    host.quitAfterTicks = 300;
+    constexpr int64_t typed = 200 * second;  // long after the game's end
+    host.Keys("AB\r", typed);
+    try {
+      RunProgram();
+      FAIL() << "the program returned";
+    } catch (const ScriptEnded&) {
+    }
+    EXPECT_EQ(ReadWholeFile(HighScoreFileName).substr(0, 8), qualifies ? "AB      " : "R       ");
+    // Out of a game at the menu; in it for every tick, and for the name
+    // entry; out again on the high scores after the save, or at the menu.
+    std::vector<bool> runs;
+    int64_t lastIn = 0;
+    size_t ticks = 0;
+    for (auto [at, in] : host.looks) {
+      if (runs.empty() || runs.back() != in) runs.push_back(in);
+      if (in) lastIn = at, ++ticks;
+    }
+    EXPECT_EQ(runs, (std::vector<bool>{false, true, false}));
+    EXPECT_GT(ticks, 250u);
+    EXPECT_EQ(lastIn >= typed, qualifies);
+    EXPECT_FALSE(GameInProgress());
+  }
 }
 
 class StartUpTest : public ShellTest {

@@ -1,3 +1,4 @@
+#include "platform/game_in_progress.h"
 #include "scores/default_colours.h"
 #include "scores/high_scores.h"
 #include "shell/settings.h"
@@ -13,6 +14,7 @@ void CheckHighScore(double score, int16_t level) {
   if (position != 0) {
     EnterName(score, level, position);
     SaveHighScores();
+    SetGameInProgress(false);  // the score is safe in the table
     ShowHighScores();
   }
   // A chosen difficulty holds for one game only.

@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "platform/crt.h"
+#include "platform/game_in_progress.h"
 #include "platform/graph.h"
 #include "platform/system.h"
 #include "play/game.h"
@@ -35,7 +36,9 @@ void RunProgram() {
           ShowHighScores();
           break;
         case '4':
+          SetGameInProgress(true);
           RunGame(difficulty);
+          SetGameInProgress(false);
           break;
       }
     } while (menuKey < '1' || menuKey > '5');
