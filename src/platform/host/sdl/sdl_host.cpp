@@ -102,21 +102,17 @@ bool SdlHost::DetectGraphics() { return HaveDisplay(); }
 
 bool SdlHost::OpenWindow() {
   if (window_.IsOpen()) return true;
-  if (!HaveDisplay() || !window_.Open()) return false;
-  refreshPeriod_ = window_.RefreshPeriod();
-  return true;
+  return HaveDisplay() && window_.Open();
 }
 
 void SdlHost::ModeChanged() {
   if (!OpenWindow()) return;
-  nextCheck_ = 0;
   Present();
 }
 
 void SdlHost::TextMode(int mode) {
   if (!OpenWindow()) return;  // the terminal is the text screen
   text_.Reset(mode & 2 ? 80 : 40);
-  nextCheck_ = 0;
   Present();
 }
 
@@ -183,9 +179,8 @@ bool SdlHost::CursorShown(int64_t now) const {
   return now % TextScreen::CursorBlinkMicros < TextScreen::CursorBlinkMicros / 2;
 }
 
-int64_t SdlHost::NextWake(int64_t now, bool forFrame) const {
+int64_t SdlHost::NextWake(int64_t now) const {
   int64_t wake = typematic_.NextRepeat();
-  if (forFrame && presentPending_) wake = std::min(wake, nextCheck_);
   if (window_.IsOpen() && !Video().graphicsMode) {
     const int64_t half = TextScreen::CursorBlinkMicros / 2;
     wake = std::min(wake, (now / half + 1) * half);
@@ -211,7 +206,7 @@ void SdlHost::WaitUntil(int64_t deadline) {
     Present();
     const int64_t now = NowMicros();
     if (now >= deadline) break;
-    Sleep(std::min(deadline, NextWake(now, true)));
+    Sleep(std::min(deadline, NextWake(now)));
     // Back at once: what came meanwhile is handled at the next look.
     if (NowMicros() >= deadline) break;
   }
@@ -229,10 +224,8 @@ void SdlHost::PollKeyboard(bool busy) {
   if (display_ != Display::Present) {
     SleepUntil(NowMicros() + 1000);
   } else {
-    // A frame still to be shown waits for the next look, not for a wake-up
-    // of its own: nothing draws while the program spins.
     const int64_t now = NowMicros();
-    const int64_t wake = std::min(now + BusyWaitMicros, NextWake(now, false));
+    const int64_t wake = std::min(now + BusyWaitMicros, NextWake(now));
     if (wake > now &&
         SDL_WaitEventTimeout(nullptr, static_cast<int>((wake - now + 999) / 1000)) == 0 &&
         NowMicros() < wake) {
@@ -247,25 +240,18 @@ void SdlHost::WaitForKeystroke() {
     Pump();
     Present();
     if (KeystrokesWaiting() > 0) return;
-    Sleep(NextWake(NowMicros(), true));
+    Sleep(NextWake(NowMicros()));
   }
 }
 
 void SdlHost::Present() {
   if (!window_.IsOpen()) return;
-  const int64_t now = NowMicros();
-  if (now < nextCheck_) {
-    presentPending_ = true;
-    return;
-  }
-  presentPending_ = false;
-  nextCheck_ = now + refreshPeriod_;
   VideoMemory& video = Video();
   if (video.graphicsMode) {
     window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
     return;
   }
-  bool cursor = CursorShown(now);
+  bool cursor = CursorShown(NowMicros());
   if (text_.Version() != drawnTextVersion_ || cursor != drawnCursor_) {
     text_.Draw(textPixels_, cursor);
     drawnTextVersion_ = text_.Version();
@@ -302,8 +288,6 @@ void SdlHost::Handle(SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
           window_.Invalidate();
-          nextCheck_ = 0;
-          presentPending_ = true;
           break;
       }
       break;

@@ -48,13 +48,12 @@ class SdlHost : public Host {
   void Handle(SDL_Event& event);
   void KeyDown(SDL_Event& event);
   void Deliver(std::u32string::const_iterator from, std::u32string::const_iterator to);
-  // Shows the picture, at most once per display refresh.
+  // Shows the picture when it changed since it was last shown, at once.
   void Present();
   // Sleeps until `wake` at the latest, waking early for desktop events.
   void Sleep(int64_t wake);
-  // The next time something is due without an event: a repeat, a blink and,
-  // `forFrame`, a frame that had to wait.
-  int64_t NextWake(int64_t now, bool forFrame) const;
+  // The next time something is due without an event: a repeat or a blink.
+  int64_t NextWake(int64_t now) const;
   bool CursorShown(int64_t now) const;
   void SaveScreenshot();
   std::optional<std::string> ReadTerminalLine();
@@ -68,10 +67,6 @@ class SdlHost : public Host {
   bool drawnCursor_ = false;
 
   int64_t lateness_ = 0;  // how late the last wait ended: Now() runs that far behind
-
-  int64_t refreshPeriod_ = 1000000 / 60;
-  int64_t nextCheck_ = 0;  // the earliest time for the next look at the picture
-  bool presentPending_ = false;
 
   Typematic typematic_;
   std::optional<BiosKeystroke> repeating_;  // what the typematic key repeats

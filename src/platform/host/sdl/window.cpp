@@ -58,14 +58,6 @@ bool Window::Open() {
   return true;
 }
 
-int64_t Window::RefreshPeriod() const {
-  SDL_DisplayMode mode;
-  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
-    return 1000000 / mode.refresh_rate;
-  }
-  return 1000000 / 60;
-}
-
 void Window::ToggleFullscreen() {
   if (!window_) return;
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -16,8 +16,6 @@ class Window {
   bool Open();
   bool IsOpen() const { return window_ != nullptr; }
   uint32_t Id() const { return SDL_GetWindowID(window_); }
-  // How often the display refreshes, in microseconds.
-  int64_t RefreshPeriod() const;
 
   void Close();
   // Shows `rows` rows (480 or 400) of 640 palette indices through `palette`
