@@ -235,8 +235,8 @@ TEST(GameInProgressTest, FromTheFirstServeUntilTheEntryIsSavedOrTheGameReturns) 
     difficultyChosen = false;
     host.Key('4');
     host.quitAfterTicks = 300;
-    constexpr int64_t typed = 200 * second;  // long after the game's end
-    host.Keys("AB\r", typed);
+    constexpr int64_t TypedAt = 200 * Second;  // long after the game's end
+    host.Keys("AB\r", TypedAt);
     try {
       RunProgram();
       FAIL() << "the program returned";
@@ -254,7 +254,7 @@ TEST(GameInProgressTest, FromTheFirstServeUntilTheEntryIsSavedOrTheGameReturns) 
     }
     EXPECT_EQ(runs, (std::vector<bool>{false, true, false}));
     EXPECT_GT(ticks, 250u);
-    EXPECT_EQ(lastIn >= typed, qualifies);
+    EXPECT_EQ(lastIn >= TypedAt, qualifies);
     EXPECT_FALSE(GameInProgress());
   }
 }
