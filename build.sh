@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 what=${1:-run}
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-  hershey-fonts-data console-setup-linux)
+  libinih-dev libcli11-dev hershey-fonts-data console-setup-linux)
 if [ "$what" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev)
 fi

@@ -47,7 +47,7 @@ constexpr int64_t LongestLatenessMadeUp = 2000;
 
 }  // namespace
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost(const Settings& settings) : settings_(settings) {
   // Sleeps end within microseconds of their deadline, not the default 50.
   prctl(PR_SET_TIMERSLACK, 1000UL);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "launcher/settings.h"
 #include "platform/host/common/text_screen.h"
 #include "platform/host/common/typematic.h"
 #include "platform/host/host.h"
@@ -18,7 +19,7 @@ union SDL_Event;
 
 class SdlHost : public Host {
  public:
-  SdlHost();
+  explicit SdlHost(const Settings& settings = {});
   ~SdlHost() override;
 
   // The desktop's monotonic clock, less the lateness of the last wait.
@@ -58,6 +59,7 @@ class SdlHost : public Host {
   void SaveScreenshot();
   std::optional<std::string> ReadTerminalLine();
 
+  const Settings settings_;
   Display display_ = Display::Unknown;
   Window window_;
   SpeakerAudio speaker_;

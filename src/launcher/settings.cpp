@@ -1,0 +1,248 @@
+#include "launcher/settings.h"
+
+#include <ini.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <set>
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::optional<bool> ParseYesNo(std::string_view value) {
+  const std::string word = Lower(value);
+  if (word == "yes" || word == "true" || word == "on" || word == "1") return true;
+  if (word == "no" || word == "false" || word == "off" || word == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<int> ParseWhole(std::string_view value) {
+  int number = 0;
+  const char* end = value.data() + value.size();
+  auto [stop, error] = std::from_chars(value.data(), end, number);
+  if (value.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
+// "10.9" is 109 tenths; at most one digit after the point.
+std::optional<int> ParseTenths(std::string_view value) {
+  const size_t point = value.find('.');
+  if (point == std::string_view::npos) {
+    std::optional<int> whole = ParseWhole(value);
+    if (!whole || *whole > 1000) return std::nullopt;
+    return *whole * 10;
+  }
+  std::string_view fraction = value.substr(point + 1);
+  if (fraction.size() != 1 || !std::isdigit(static_cast<unsigned char>(fraction[0]))) {
+    return std::nullopt;
+  }
+  std::optional<int> whole = ParseWhole(value.substr(0, point));
+  if (!whole || *whole > 1000) return std::nullopt;
+  return *whole * 10 + (fraction[0] - '0');
+}
+
+std::string Refusal(std::string_view key, std::string_view value, std::string_view expected) {
+  return "bad value '" + std::string(value) + "' for " + std::string(key) + " (" +
+         std::string(expected) + ")";
+}
+
+struct Rule {
+  SettingInfo info;
+  // Sets the setting; false when the value is not one it takes.
+  std::function<bool(Settings&, std::string_view)> set;
+};
+
+Rule YesNo(std::string_view key, bool Settings::*member, std::string_view help) {
+  return {{key, "", "", help}, [member](Settings& settings, std::string_view value) {
+            std::optional<bool> yes = ParseYesNo(value);
+            if (yes) settings.*member = *yes;
+            return yes.has_value();
+          }};
+}
+
+Rule Whole(std::string_view key, std::string_view values, std::string_view argument,
+           int Settings::*member, std::function<bool(int)> allowed, std::string_view help) {
+  return {{key, values, argument, help},
+          [member, allowed](Settings& settings, std::string_view value) {
+            std::optional<int> number = ParseWhole(value);
+            if (!number || !allowed(*number)) return false;
+            settings.*member = *number;
+            return true;
+          }};
+}
+
+const std::vector<Rule>& Rules() {
+  static const std::vector<Rule> rules = {
+      YesNo("fullscreen", &Settings::fullscreen, "start in full screen"),
+      {{"scale", "sharp, integer or smooth", "MODE",
+        "sharp (crisp pixels, the default), integer (black borders) or smooth"},
+       [](Settings& settings, std::string_view value) {
+         const std::string mode = Lower(value);
+         if (mode == "sharp")
+           settings.scaling = Scaling::Sharp;
+         else if (mode == "integer")
+           settings.scaling = Scaling::Integer;
+         else if (mode == "smooth")
+           settings.scaling = Scaling::Smooth;
+         else
+           return false;
+         return true;
+       }},
+      Whole(
+          "volume", "0 to 100", "PERCENT", &Settings::volume,
+          [](int v) { return v >= 0 && v <= 100; }, "the speaker's volume, 0 to 100"),
+      YesNo("mute", &Settings::mute, "start silent (F12 switches)"),
+      YesNo("pause_on_focus_loss", &Settings::pauseOnFocusLoss,
+            "pause when the window loses the keyboard"),
+      Whole(
+          "typematic_delay", "250, 500, 750 or 1000", "MS", &Settings::typematicDelayMs,
+          [](int ms) { return ms == 250 || ms == 500 || ms == 750 || ms == 1000; },
+          "a held key repeats after 250, 500, 750 or 1000 ms"),
+      {{"typematic_rate", "2 to 30, tenths allowed", "RATE",
+        "then repeats RATE times a second, 2 to 30 (10.9)"},
+       [](Settings& settings, std::string_view value) {
+         std::optional<int> tenths = ParseTenths(value);
+         if (!tenths || *tenths < 20 || *tenths > 300) return false;
+         settings.typematicRepeatsPerTenSeconds = *tenths;
+         return true;
+       }},
+      YesNo("gamepad", &Settings::gamepad, "a gamepad plays as the keys"),
+      YesNo("vsync", &Settings::vsync, "show each picture at the display's refresh"),
+      YesNo("keep_replays", &Settings::keepReplays,
+            "keep the game of every high score beside the table"),
+  };
+  return rules;
+}
+
+constexpr const char* NotASetting = "not a 'key = value' line; ignored";
+
+struct FileReader {
+  std::FILE* file;
+  const std::string& path;
+  std::ostream& warnings;
+  Settings& settings;
+  int line = 0;           // the line being read
+  bool lineEnded = true;  // the last chunk read ended its line
+  std::set<int> warned = {};
+
+  void Warn(const std::string& why) {
+    if (warned.insert(line).second)
+      warnings << "quentaro: " << path << ":" << line << ": " << why << "\n";
+  }
+};
+
+// Hands inih one line at a time, counting them; a line too long for inih is
+// refused whole instead of being read as several.
+char* ReadLine(char* buffer, int size, void* stream) {
+  auto& reader = *static_cast<FileReader*>(stream);
+  if (!std::fgets(buffer, size, reader.file)) return nullptr;
+  reader.line++;
+  std::string_view read(buffer);
+  const size_t start = read.find_first_not_of(" \t\r\n");
+  if (start != std::string_view::npos && std::string_view(";#[").find(read[start]) == read.npos &&
+      read.find_first_of("=:") == read.npos) {
+    reader.Warn(NotASetting);
+  }
+  if (read.back() == '\n' || std::feof(reader.file)) return buffer;
+  reader.Warn("line too long; ignored");
+  for (int c = 0; c != '\n' && c != EOF;) c = std::fgetc(reader.file);
+  buffer[0] = '\0';
+  return buffer;
+}
+
+int TakeLine(void* user, const char* section, const char* name, const char* value) {
+  auto& reader = *static_cast<FileReader*>(user);
+  std::string why;
+  const std::string part = Lower(section);
+  if (part.empty())
+    why = ApplySetting(reader.settings, name, value);
+  else if (part == "keys")
+    why = ApplyKeyRemap(reader.settings, name, value);
+  else
+    why = "unknown section [" + std::string(section) + "]";
+  if (!why.empty()) reader.Warn(why + "; ignored");
+  return 1;
+}
+
+std::string FromEnvironment(const char* variable, const char* underHome, const char* leaf) {
+  const char* base = std::getenv(variable);
+  if (base && base[0] == '/') return std::string(base) + "/" + leaf;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::string(home) + "/" + underHome + "/" + leaf;
+  return "";
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& GameKeyNames() {
+  static const std::vector<std::string_view> names = {"Left", "Right", "Up",        "Down",
+                                                      "Ctrl", "Shift", "Alt",       "Space",
+                                                      "Esc",  "Enter", "Backspace", "Tab"};
+  return names;
+}
+
+const std::vector<SettingInfo>& SettingInfos() {
+  static const std::vector<SettingInfo> infos = [] {
+    std::vector<SettingInfo> all;
+    for (const Rule& rule : Rules()) all.push_back(rule.info);
+    return all;
+  }();
+  return infos;
+}
+
+std::string ApplySetting(Settings& settings, std::string_view key, std::string_view value) {
+  const std::string name = Lower(key);
+  for (const Rule& rule : Rules()) {
+    if (rule.info.key != name) continue;
+    if (rule.set(settings, value)) return "";
+    return Refusal(name, value, rule.info.values.empty() ? "yes or no" : rule.info.values);
+  }
+  return "unknown setting '" + std::string(key) + "'";
+}
+
+std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::string_view game) {
+  std::string target;
+  for (std::string_view name : GameKeyNames()) {
+    if (Lower(name) == Lower(game)) target = name;
+  }
+  if (game.size() == 1 && std::isalnum(static_cast<unsigned char>(game[0]))) {
+    target = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(game[0]))));
+  }
+  if (target.empty()) return "unknown game key '" + std::string(game) + "'";
+  if (physical.empty()) return "no key to remap to " + target;
+  std::erase_if(settings.keyRemaps,
+                [&](const KeyRemap& remap) { return Lower(remap.physical) == Lower(physical); });
+  settings.keyRemaps.push_back({std::string(physical), target});
+  return "";
+}
+
+std::string SettingsFilePath() {
+  return FromEnvironment("XDG_CONFIG_HOME", ".config", "quentaro/quentaro.conf");
+}
+
+std::string UserDataDirectory() {
+  return FromEnvironment("XDG_DATA_HOME", ".local/share", "quentaro");
+}
+
+void ReadSettingsFile(const std::string& path, Settings& settings, std::ostream& warnings) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return;
+  FileReader reader{file, path, warnings, settings};
+  const int firstError = ini_parse_stream(ReadLine, &reader, TakeLine, &reader);
+  std::fclose(file);
+  // inih tells only the first line it could not parse at all.
+  if (firstError > 0) {
+    reader.line = firstError;
+    reader.Warn(NotASetting);
+  }
+}

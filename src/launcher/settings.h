@@ -1,0 +1,87 @@
+// What a player chooses about the desktop game: from the settings file, then
+// the command line. None of it changes what the game itself sees (its keys
+// and when they arrive, its picture, its clock, its files).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/common/typematic.h"
+
+enum class Scaling {
+  Sharp,    // whole-factor nearest-neighbour, then smooth to the final size
+  Integer,  // whole factors only, black borders
+  Smooth,   // straight to the final size, smoothly
+};
+
+// A physical key that makes the keystroke of another key. `physical` is the
+// key's name as the desktop names it ("A", "Left Shift"); the host checks it.
+// `game` is one of GameKeyNames() or a single letter or digit.
+struct KeyRemap {
+  std::string physical;
+  std::string game;
+  bool operator==(const KeyRemap&) const = default;
+};
+
+struct Settings {
+  bool fullscreen = false;
+  Scaling scaling = Scaling::Sharp;
+  int volume = 100;  // percent of the speaker's full level
+  bool mute = false;
+  bool pauseOnFocusLoss = true;
+  // A PC keyboard's typematic range: 250, 500, 750 or 1000 ms, then 2.0 to
+  // 30.0 repeats a second (kept in tenths).
+  int typematicDelayMs = TypematicDelayMicros / 1000;
+  int typematicRepeatsPerTenSeconds = TypematicRepeatsPerTenSeconds;
+  std::vector<KeyRemap> keyRemaps;
+  bool gamepad = true;
+  bool vsync = false;
+  bool keepReplays = true;  // every game kept in memory, saved with its high score
+
+  // Where the game runs (and so where its high-score file is): `dir`, or
+  // with `userDir` the player's data folder, or else the current folder.
+  std::string dir;
+  bool userDir = false;
+
+  // Recorded games: the file to record into, to play back or to verify, and
+  // the rank whose game to play back (0: none).
+  std::string record;
+  std::string playback;
+  std::string verify;
+  int playbackRank = 0;
+
+  bool operator==(const Settings&) const = default;
+};
+
+// The names of the game keys a physical key can be remapped to.
+const std::vector<std::string_view>& GameKeyNames();
+
+// Sets `key` (a settings file key such as "volume") from `value`. Returns
+// the empty string, or why the key or value is refused; `settings` is then
+// unchanged.
+std::string ApplySetting(Settings& settings, std::string_view key, std::string_view value);
+// Adds the remap of the settings file line `physical = game` of [keys].
+std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::string_view game);
+
+// The keys of the settings file's plain settings, in the order the help
+// lists them, with what each takes and does.
+struct SettingInfo {
+  std::string_view key;
+  std::string_view values;    // empty: yes or no
+  std::string_view argument;  // the value's name in the help
+  std::string_view help;
+};
+const std::vector<SettingInfo>& SettingInfos();
+
+// $XDG_CONFIG_HOME/quentaro/quentaro.conf, or ~/.config/quentaro/quentaro.conf;
+// empty when neither variable says where.
+std::string SettingsFilePath();
+// $XDG_DATA_HOME/quentaro, or ~/.local/share/quentaro; empty likewise.
+std::string UserDataDirectory();
+
+// Reads the settings file at `path` into `settings`. A missing file is no
+// settings; every line that cannot be used gets one warning naming the file
+// and the line, and leaves its setting as it was.
+void ReadSettingsFile(const std::string& path, Settings& settings, std::ostream& warnings);

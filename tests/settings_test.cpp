@@ -1,0 +1,181 @@
+#include "launcher/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "scratch_directory.h"
+
+namespace {
+
+struct LineCase {
+  const char* line;
+  std::function<void(Settings&)> change;  // what the line does to the defaults
+  const char* warning;                    // the warning after "FILE:2: ", or "" for none
+};
+
+// Reads `text` as a settings file; returns the warnings.
+std::string Read(const std::string& text, Settings& settings) {
+  WriteWholeFile("quentaro.conf", text);
+  std::ostringstream warnings;
+  ReadSettingsFile("quentaro.conf", settings, warnings);
+  return warnings.str();
+}
+
+TEST(SettingsFile, EachLineSetsItsSettingOrWarnsAndKeepsTheDefault) {
+  const LineCase cases[] = {
+      {"fullscreen = yes", [](Settings& s) { s.fullscreen = true; }, ""},
+      {"FullScreen=On", [](Settings& s) { s.fullscreen = true; }, ""},
+      {"mute = 1", [](Settings& s) { s.mute = true; }, ""},
+      {"pause_on_focus_loss = false", [](Settings& s) { s.pauseOnFocusLoss = false; }, ""},
+      {"gamepad = off", [](Settings& s) { s.gamepad = false; }, ""},
+      {"vsync = true", [](Settings& s) { s.vsync = true; }, ""},
+      {"keep_replays = no", [](Settings& s) { s.keepReplays = false; }, ""},
+      {"scale = integer", [](Settings& s) { s.scaling = Scaling::Integer; }, ""},
+      {"scale = Smooth ; a comment", [](Settings& s) { s.scaling = Scaling::Smooth; }, ""},
+      {"volume = 0", [](Settings& s) { s.volume = 0; }, ""},
+      {"volume: 100", [](Settings& s) { s.volume = 100; }, ""},
+      {"typematic_delay = 250", [](Settings& s) { s.typematicDelayMs = 250; }, ""},
+      {"typematic_delay = 1000", [](Settings& s) { s.typematicDelayMs = 1000; }, ""},
+      {"typematic_rate = 2", [](Settings& s) { s.typematicRepeatsPerTenSeconds = 20; }, ""},
+      {"typematic_rate = 30.0", [](Settings& s) { s.typematicRepeatsPerTenSeconds = 300; }, ""},
+      {"typematic_rate = 21.8", [](Settings& s) { s.typematicRepeatsPerTenSeconds = 218; }, ""},
+      {"  # an indented comment", [](Settings&) {}, ""},
+      {"", [](Settings&) {}, ""},
+      {"fullscreen = maybe", [](Settings&) {}, "bad value 'maybe' for fullscreen (yes or no)"},
+      {"volume = 101", [](Settings&) {}, "bad value '101' for volume (0 to 100)"},
+      {"volume = -1", [](Settings&) {}, "bad value '-1' for volume (0 to 100)"},
+      {"volume = 50%", [](Settings&) {}, "bad value '50%' for volume (0 to 100)"},
+      {"volume =", [](Settings&) {}, "bad value '' for volume (0 to 100)"},
+      {"scale = huge", [](Settings&) {}, "bad value 'huge' for scale (sharp, integer or smooth)"},
+      {"typematic_delay = 600", [](Settings&) {},
+       "bad value '600' for typematic_delay (250, 500, 750 or 1000)"},
+      {"typematic_rate = 1.9", [](Settings&) {},
+       "bad value '1.9' for typematic_rate (2 to 30, tenths allowed)"},
+      {"typematic_rate = 30.1", [](Settings&) {},
+       "bad value '30.1' for typematic_rate (2 to 30, tenths allowed)"},
+      {"typematic_rate = 10.95", [](Settings&) {},
+       "bad value '10.95' for typematic_rate (2 to 30, tenths allowed)"},
+      {"typematic_rate = .5", [](Settings&) {},
+       "bad value '.5' for typematic_rate (2 to 30, tenths allowed)"},
+      {"colour = blue", [](Settings&) {}, "unknown setting 'colour'"},
+      {"just some words", [](Settings&) {}, "not a 'key = value' line"},
+      {"[graphics]", [](Settings&) {}, ""},  // only its lines are refused
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScratchDirectory scratch;
+    Settings settings, expected;
+    c.change(expected);
+    const std::string warnings = Read(std::string("# my settings\n") + c.line + "\n", settings);
+    EXPECT_EQ(settings, expected);
+    const std::string want =
+        *c.warning ? std::string("quentaro: quentaro.conf:2: ") + c.warning + "; ignored\n" : "";
+    EXPECT_EQ(warnings, want);
+  }
+}
+
+TEST(SettingsFile, KeysSectionRemapsPhysicalKeysToGameKeys) {
+  ScratchDirectory scratch;
+  Settings settings;
+  const std::string warnings = Read(
+      "volume = 40\n"
+      "[keys]\n"
+      "A = left\n"
+      "D = Right\n"
+      "Left Shift = Ctrl\n"
+      "a = Esc\n"       // the same key again: the last line wins
+      "Q = Launch\n"    // not a game key
+      "Keypad 5 = x\n"  // a letter
+      "[sound]\n"
+      "volume = 60\n",
+      settings);
+  EXPECT_EQ(settings.volume, 40);
+  const std::vector<KeyRemap> remaps = {
+      {"D", "Right"}, {"Left Shift", "Ctrl"}, {"a", "Esc"}, {"Keypad 5", "X"}};
+  EXPECT_EQ(settings.keyRemaps, remaps);
+  EXPECT_EQ(warnings,
+            "quentaro: quentaro.conf:7: unknown game key 'Launch'; ignored\n"
+            "quentaro: quentaro.conf:10: unknown section [sound]; ignored\n");
+}
+
+TEST(SettingsFile, LineNumbersHoldThroughCrLfLongLinesAndSeveralBadLines) {
+  ScratchDirectory scratch;
+  Settings settings;
+  const std::string warnings = Read(
+      "\xEF\xBB\xBFmute = yes\r\n"
+      "nonsense\r\n"
+      "volume = " +
+          std::string(500, '7') +
+          "\r\n"
+          "more nonsense\r\n"
+          "volume = 25\r\n"
+          "scale = none",  // no line end at the end of the file
+      settings);
+  EXPECT_TRUE(settings.mute);
+  EXPECT_EQ(settings.volume, 25);
+  EXPECT_EQ(warnings,
+            "quentaro: quentaro.conf:2: not a 'key = value' line; ignored\n"
+            "quentaro: quentaro.conf:3: line too long; ignored\n"
+            "quentaro: quentaro.conf:4: not a 'key = value' line; ignored\n"
+            "quentaro: quentaro.conf:6: bad value 'none' for scale (sharp, integer or smooth); "
+            "ignored\n");
+}
+
+TEST(SettingsFile, AMissingOrUnreadableFileIsNoSettings) {
+  ScratchDirectory scratch;
+  Settings settings;
+  std::ostringstream warnings;
+  ReadSettingsFile("absent.conf", settings, warnings);
+  std::filesystem::create_directory("folder.conf");
+  ReadSettingsFile("folder.conf", settings, warnings);
+  EXPECT_EQ(settings, Settings{});
+  EXPECT_EQ(warnings.str(), "");
+}
+
+class Environment {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(SettingsPlaces, FollowTheXdgVariablesThenHome) {
+  Environment environment;
+  environment.Set("HOME", "/home/player");
+  environment.Set("XDG_CONFIG_HOME", "/cfg");
+  environment.Set("XDG_DATA_HOME", "/data");
+  EXPECT_EQ(SettingsFilePath(), "/cfg/quentaro/quentaro.conf");
+  EXPECT_EQ(UserDataDirectory(), "/data/quentaro");
+  // Relative or empty XDG paths are not to be used.
+  environment.Set("XDG_CONFIG_HOME", "relative");
+  environment.Set("XDG_DATA_HOME", "");
+  EXPECT_EQ(SettingsFilePath(), "/home/player/.config/quentaro/quentaro.conf");
+  EXPECT_EQ(UserDataDirectory(), "/home/player/.local/share/quentaro");
+  environment.Set("HOME", nullptr);
+  environment.Set("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(SettingsFilePath(), "");
+}
+
+}  // namespace
