@@ -10,7 +10,7 @@
 
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
-#include "scores/high_scores.h"
+#include "scores/show_high_scores.h"
 #include "shell/graphics_startup.h"
 
 int main(int argc, char** argv) {

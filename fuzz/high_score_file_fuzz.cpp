@@ -10,7 +10,7 @@
 #include "memory_files.h"
 #include "platform/format.h"
 #include "platform/host/test/test_host.h"
-#include "scores/high_scores.h"
+#include "scores/high_score_file.h"
 #include "timed.h"
 
 namespace {

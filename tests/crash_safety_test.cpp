@@ -15,6 +15,7 @@
 #include <string>
 
 #include "crash/generations.h"
+#include "scores/high_score_file.h"
 #include "scratch_directory.h"
 
 extern char** environ;

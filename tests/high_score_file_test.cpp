@@ -1,3 +1,5 @@
+#include "scores/high_score_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 
 #include "platform/host/test/test_host.h"
 #include "platform/textfile.h"
-#include "scores/high_scores.h"
 #include "scores/starting_high_scores.h"
 #include "scratch_directory.h"
 

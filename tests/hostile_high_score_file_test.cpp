@@ -11,7 +11,9 @@
 #include "graphics_test_support.h"
 #include "platform/host/test/test_host.h"
 #include "platform/textfile.h"
-#include "scores/high_scores.h"
+#include "scores/check_high_score.h"
+#include "scores/high_score_file.h"
+#include "scores/show_high_scores.h"
 #include "scratch_directory.h"
 #include "shell/graphics_startup.h"
 

@@ -14,7 +14,7 @@
 
 #include "platform/host/test/test_host.h"
 #include "platform/textfile.h"
-#include "scores/high_scores.h"
+#include "scores/high_score_file.h"
 #include "scratch_directory.h"
 
 namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 #include "graphics_test_support.h"
 #include "platform/datadir.h"
 #include "platform/video.h"
+#include "scores/high_score_file.h"
 #include "scratch_directory.h"
 #include "shell/program.h"
 #include "soak_game.h"

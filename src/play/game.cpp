@@ -8,7 +8,7 @@
 #include "play/playfield.h"
 #include "play/probe.h"
 #include "play/score.h"
-#include "scores/high_scores.h"
+#include "scores/check_high_score.h"
 #include "shell/settings.h"
 #include "sound/tunes.h"
 

@@ -1,6 +1,9 @@
+#include "scores/check_high_score.h"
+
 #include "platform/game_in_progress.h"
-#include "scores/default_colours.h"
-#include "scores/high_scores.h"
+#include "scores/enter_name.h"
+#include "scores/high_score_file.h"
+#include "scores/show_high_scores.h"
 #include "shell/settings.h"
 
 void CheckHighScore(double score, int16_t level) {
@@ -19,11 +22,4 @@ void CheckHighScore(double score, int16_t level) {
   }
   // A chosen difficulty holds for one game only.
   difficultyChosen = false;
-}
-
-uint16_t ribbonColour(int16_t rank) {
-  if (rank == 1) return Blue;
-  if (rank <= 3) return Red;
-  if (rank <= 6) return White;
-  return Green;
 }

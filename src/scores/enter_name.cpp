@@ -1,3 +1,5 @@
+#include "scores/enter_name.h"
+
 #include <string>
 
 #include "platform/crt.h"
@@ -89,6 +91,13 @@ void DrawMedal(uint16_t ribbon) {
 }
 
 }  // namespace
+
+uint16_t ribbonColour(int16_t rank) {
+  if (rank == 1) return Blue;
+  if (rank <= 3) return Red;
+  if (rank <= 6) return White;
+  return Green;
+}
 
 void EnterName(double score, int16_t level, int16_t position) {
   const char levelChar = static_cast<char>(48 + level);

@@ -1,5 +1,6 @@
+#include "scores/high_score_file.h"
+
 #include "platform/textfile.h"
-#include "scores/high_scores.h"
 #include "scores/starting_high_scores.h"
 
 HighScoreTable highScores;

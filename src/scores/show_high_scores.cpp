@@ -1,3 +1,5 @@
+#include "scores/show_high_scores.h"
+
 #include <cstdint>
 #include <new>
 #include <string>
@@ -8,7 +10,8 @@
 #include "platform/graph.h"
 #include "platform/system.h"
 #include "scores/default_colours.h"
-#include "scores/high_scores.h"
+#include "scores/enter_name.h"
+#include "scores/high_score_file.h"
 #include "shell/graphics_startup.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/graph.h"
 #include "platform/system.h"
 #include "play/game.h"
-#include "scores/high_scores.h"
+#include "scores/show_high_scores.h"
 #include "shell/difficulty.h"
 #include "shell/graphics_startup.h"
 #include "shell/instructions.h"

@@ -10,6 +10,7 @@
 
 #include "generations.h"
 #include "platform/host/test/test_host.h"
+#include "scores/high_score_file.h"
 
 namespace {
 

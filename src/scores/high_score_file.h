@@ -1,0 +1,22 @@
+// The ten best in the file "QNTRHIGH.TXT".
+#pragma once
+
+#include "scores/high_scores.h"
+
+struct TextFile;
+
+constexpr const char* HighScoreFileName = "QNTRHIGH.TXT";  // in the current directory
+
+// Reads "QNTRHIGH.TXT" into highScores, or the starting table when there is
+// no such file yet.
+void LoadHighScores();
+// Writes highScores to "QNTRHIGH.TXT".
+void SaveHighScores();
+
+// Ten lines, one entry each: the name (up to 8 characters, stopping at CR),
+// the level and the score as numbers, the rest of the line skipped. Missing
+// lines give empty entries.
+void ReadHighScores(TextFile& f, HighScoreTable& table);
+// Ten lines: the name padded with blanks to 8, the level, a blank, the score
+// in six characters, CR LF.
+void WriteHighScores(TextFile& f, const HighScoreTable& table);
