@@ -12,6 +12,7 @@
 #include "platform/crt.h"
 #include "platform/host/common/pause_clock.h"
 #include "platform/video.h"
+#include "scores/high_score_file.h"
 #include "scratch_directory.h"
 #include "soak_game.h"
 #include "speaker_log.h"

@@ -13,7 +13,7 @@
 #include "platform/host/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "scores/high_scores.h"
+#include "scores/high_score_file.h"
 #include "scratch_directory.h"
 #include "shell/graphics_startup.h"
 #include "shell/program.h"
