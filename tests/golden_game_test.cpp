@@ -140,7 +140,7 @@ TEST(GoldenGame, TheWholeProgramPlaysAsItAlwaysHas) {
   EXPECT_EQ(host.now, 648535000);
   EXPECT_EQ(Hex(host.waits.value), "750ba228f1c668e9") << "the waits changed";
   EXPECT_EQ(Hex(speaker.value), "61f7b36736bdc694") << "the sounds changed";
-  EXPECT_EQ(Hex(host.screens.value), "38686fa9d5c69bf8") << "the pictures changed";
+  EXPECT_EQ(Hex(host.screens.value), "5005c0cb1791c0ca") << "the pictures changed";
   EXPECT_EQ(Hex(highScores.value), "90ab4a7408919957") << "the saved high scores changed";
 }
 

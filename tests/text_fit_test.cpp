@@ -50,6 +50,13 @@ class TextFitTest : public ::testing::Test {
     } else {
       OutTextXY(int16_t(fit.x), int16_t(fit.y), fit.text);
     }
+    // Drawing clips at the screen's edges, so the ink alone cannot show a
+    // line that runs off: its advance must stay on the screen as well.
+    int width = TextWidth(fit.text);
+    int start = fit.x - (fit.horiz == CenterText ? width / 2 : fit.horiz == RightText ? width : 0);
+    int end = fit.letterByLetter ? GetX() : start + width;
+    EXPECT_GE(start, 0);
+    EXPECT_LE(end, ScreenWidth);
     InkBox ink = Ink();
     ASSERT_FALSE(ink.empty());
     EXPECT_GE(ink.left, fit.room.left);

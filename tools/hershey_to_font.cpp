@@ -71,6 +71,25 @@ void MendBounds(StrokedFont::Glyph& glyph, char c) {
                input.c_str(), c, glyph.left, glyph.right);
 }
 
+// The Hershey fonts' "-" is a minus sign, as wide as "+" and "=" and wider
+// than an "n": "one-way" reads as a dash and a line of text with one in it
+// runs further than it should. Make it a hyphen: the same rows of strokes,
+// squeezed to 8 units across, with two units either side.
+void MendHyphen(StrokedFont::Glyph& glyph) {
+  int low = 127, high = -127;
+  for (StrokedFont::Point point : glyph.points) {
+    if (point.x == StrokedFont::PenUp) continue;
+    low = std::min<int>(low, point.x);
+    high = std::max<int>(high, point.x);
+  }
+  if (low >= high) Fail("'-' is not a horizontal stroke");
+  for (StrokedFont::Point& point : glyph.points) {
+    if (point.x != StrokedFont::PenUp) point.x = int8_t(-4 + (point.x - low) * 8 / (high - low));
+  }
+  glyph.left = -6;
+  glyph.right = 6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +111,7 @@ int main(int argc, char** argv) {
     font.glyphs.push_back(ReadGlyph(text, at));
     MendBounds(font.glyphs.back(), char(c));
   }
+  MendHyphen(font.glyphs['-' - ' ']);
   while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;
   if (at != text.size()) Fail("more than 96 glyphs");
 
