@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   SdlHost host;
   SetHost(&host);
   if (what == "text") {
-    if (host.DetectGraphics()) TextMode(CO40);
+    TextMode(CO40);
     WriteLn("CANNOT FIND BGI DRIVER.  PLEASE ENTER THE FULL PATH TO");
     WriteLn("THE DRIVER USING THE STANDARD DOS FORMAT.");
     std::fprintf(stderr, "ready\n");
@@ -48,10 +48,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "line: [%s]\n", line.c_str());
     Delay(500);  // long enough to be seen
     host.Exit(0);
-  }
-  if (!host.DetectGraphics()) {
-    Say("no display");
-    return 1;
   }
   DrawTestPicture();
   host.ModeChanged();

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +29,7 @@ void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = RequestQuit;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a blocked read of the terminal returns
+  action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
@@ -44,6 +43,17 @@ constexpr int64_t LongestWait = 10000;
 constexpr int64_t BusyWaitMicros = 10000;
 // A wait that ended later than this (the program was held up) is not made up.
 constexpr int64_t LongestLatenessMadeUp = 2000;
+
+// Why SDL found only drivers that show nothing.
+std::string NoDisplayReason() {
+  std::string places;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) places += std::string(" ") + variable + "=" + value;
+  }
+  if (places.empty()) return "DISPLAY and WAYLAND_DISPLAY are not set";
+  return "no X11 or Wayland display answers at" + places;
+}
 
 }  // namespace
 
@@ -71,13 +81,14 @@ SdlHost::~SdlHost() {
 
 int64_t SdlHost::Now() { return NowMicros() - lateness_; }
 
-bool SdlHost::HaveDisplay() {
-  if (display_ != Display::Unknown) return display_ == Display::Present;
-  display_ = Display::Absent;
+void SdlHost::OpenDisplay() {
+  if (displayOpen_) return;
+  bool started;
   {
     QuietStandardError quiet;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
+  if (!started) CannotOpen("a display", SDL_GetError());
   // With no display SDL falls back to drivers that show nothing and get no
   // keys; they count only when asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -87,76 +98,53 @@ bool SdlHost::HaveDisplay() {
                  std::strcmp(driver, "evdev") == 0);
   if (!driver || (fallback && !(asked && std::strstr(asked, driver)))) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
+    CannotOpen("a display", NoDisplayReason());
   }
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                       SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();
-  display_ = Display::Present;
+  displayOpen_ = true;
+}
+
+void SdlHost::CannotOpen(const char* what, const std::string& why) {
+  std::fprintf(stderr, "quentaro: cannot open %s: %s\n", what, why.c_str());
+  SdlHost::Exit(1);
+}
+
+bool SdlHost::DetectGraphics() {
+  OpenDisplay();
   return true;
 }
 
-bool SdlHost::DetectGraphics() { return HaveDisplay(); }
-
-bool SdlHost::OpenWindow() {
-  if (window_.IsOpen()) return true;
-  return HaveDisplay() && window_.Open();
+void SdlHost::OpenWindow() {
+  if (window_.IsOpen()) return;
+  OpenDisplay();
+  if (!window_.Open()) CannotOpen("a window", SDL_GetError());
 }
 
 void SdlHost::ModeChanged() {
-  if (!OpenWindow()) return;
+  OpenWindow();
   Present();
 }
 
 void SdlHost::TextMode(int mode) {
-  if (!OpenWindow()) return;  // the terminal is the text screen
+  OpenWindow();
   text_.Reset(mode & 2 ? 80 : 40);
   Present();
 }
 
 void SdlHost::WriteTextLine(const std::string& line) {
-  if (!window_.IsOpen()) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    return;
-  }
   text_.Write(line);
   text_.Write("\r\n");
   Present();
 }
 
 std::optional<std::string> SdlHost::ReadTextLine() {
-  if (!window_.IsOpen()) return ReadTerminalLine();
   std::string line = EditLine(text_);
   Present();
   return line;
-}
-
-std::optional<std::string> SdlHost::ReadTerminalLine() {
-  std::fflush(stdout);
-  std::string line;
-  for (;;) {
-    char c;
-    ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n == 1) {
-      if (c != '\n') {
-        line += c;
-        continue;
-      }
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-    if (n < 0 && errno == EINTR) {
-      if (quitRequested) Exit(0);
-      continue;
-    }
-    // The end of the input: a last line without its line end still counts.
-    if (!line.empty()) return line;
-    return std::nullopt;
-  }
 }
 
 void SdlHost::WriteStdout(const std::string& text) {
@@ -192,7 +180,7 @@ void SdlHost::Sleep(int64_t wake) {
   const int64_t now = NowMicros();
   wake = std::min(wake, now + LongestWait);
   if (wake <= now) return;
-  if (display_ == Display::Present && wake - now > 2000) {
+  if (displayOpen_ && wake - now > 2000) {
     // Events end the wait; the last millisecond or two is slept precisely.
     SDL_WaitEventTimeout(nullptr, static_cast<int>((wake - now) / 1000 - 1));
   } else {
@@ -221,7 +209,7 @@ void SdlHost::PollKeyboard(bool busy) {
   Present();
   if (!busy || KeystrokesWaiting() > 0) return;
   // Spinning on an empty keyboard: wait a little for something to happen.
-  if (display_ != Display::Present) {
+  if (!displayOpen_) {
     SleepUntil(NowMicros() + 1000);
   } else {
     const int64_t now = NowMicros();
@@ -262,7 +250,7 @@ void SdlHost::Present() {
 
 void SdlHost::Pump() {
   if (quitRequested) Exit(0);
-  if (display_ != Display::Present) return;
+  if (!displayOpen_) return;
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);

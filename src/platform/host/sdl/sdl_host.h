@@ -1,6 +1,6 @@
 // The desktop host: an SDL2 window for the screen, the PC keyboard made from
-// SDL's keys, the PC speaker on the sound device, and the terminal for the
-// text screen when there is no display at all.
+// SDL's keys, the PC speaker on the sound device. Without a display it says
+// so in one line and ends.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +40,11 @@ class SdlHost : public Host {
   SpeakerAudio& Audio() { return speaker_; }
 
  private:
-  enum class Display { Unknown, Present, Absent };
-
-  bool HaveDisplay();
-  bool OpenWindow();
+  // The display and the window, or one line on standard error saying why
+  // not and the end of the program with code 1.
+  void OpenDisplay();
+  [[noreturn]] void CannotOpen(const char* what, const std::string& why);
+  void OpenWindow();
   // Handles what happened on the desktop: keys, typematic repeats, the window.
   void Pump();
   void Handle(SDL_Event& event);
@@ -57,10 +58,9 @@ class SdlHost : public Host {
   int64_t NextWake(int64_t now) const;
   bool CursorShown(int64_t now) const;
   void SaveScreenshot();
-  std::optional<std::string> ReadTerminalLine();
 
   const Settings settings_;
-  Display display_ = Display::Unknown;
+  bool displayOpen_ = false;
   Window window_;
   SpeakerAudio speaker_;
   TextScreen text_;
