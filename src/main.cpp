@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "launcher/command_line.h"
+#include "launcher/folders.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "shell/program.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   if (std::optional<int> exitCode = ParseCommandLine(argc, argv, settings, std::cout, std::cerr)) {
     return *exitCode;
   }
+  if (std::optional<int> exitCode = EnterGameFolder(settings, std::cerr)) return *exitCode;
   SdlHost host(settings);
   SetHost(&host);
   RunProgram();

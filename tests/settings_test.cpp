@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <sstream>
 
 #include "scratch_directory.h"
@@ -134,48 +132,6 @@ TEST(SettingsFile, AMissingOrUnreadableFileIsNoSettings) {
   ReadSettingsFile("folder.conf", settings, warnings);
   EXPECT_EQ(settings, Settings{});
   EXPECT_EQ(warnings.str(), "");
-}
-
-class Environment {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~Environment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-TEST(SettingsPlaces, FollowTheXdgVariablesThenHome) {
-  Environment environment;
-  environment.Set("HOME", "/home/player");
-  environment.Set("XDG_CONFIG_HOME", "/cfg");
-  environment.Set("XDG_DATA_HOME", "/data");
-  EXPECT_EQ(SettingsFilePath(), "/cfg/quentaro/quentaro.conf");
-  EXPECT_EQ(UserDataDirectory(), "/data/quentaro");
-  // Relative or empty XDG paths are not to be used.
-  environment.Set("XDG_CONFIG_HOME", "relative");
-  environment.Set("XDG_DATA_HOME", "");
-  EXPECT_EQ(SettingsFilePath(), "/home/player/.config/quentaro/quentaro.conf");
-  EXPECT_EQ(UserDataDirectory(), "/home/player/.local/share/quentaro");
-  environment.Set("HOME", nullptr);
-  environment.Set("XDG_CONFIG_HOME", nullptr);
-  EXPECT_EQ(SettingsFilePath(), "");
 }
 
 }  // namespace

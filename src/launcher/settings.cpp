@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <set>
@@ -174,14 +173,6 @@ int TakeLine(void* user, const char* section, const char* name, const char* valu
   return 1;
 }
 
-std::string FromEnvironment(const char* variable, const char* underHome, const char* leaf) {
-  const char* base = std::getenv(variable);
-  if (base && base[0] == '/') return std::string(base) + "/" + leaf;
-  const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return std::string(home) + "/" + underHome + "/" + leaf;
-  return "";
-}
-
 }  // namespace
 
 const std::vector<std::string_view>& GameKeyNames() {
@@ -224,14 +215,6 @@ std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::st
                 [&](const KeyRemap& remap) { return Lower(remap.physical) == Lower(physical); });
   settings.keyRemaps.push_back({std::string(physical), target});
   return "";
-}
-
-std::string SettingsFilePath() {
-  return FromEnvironment("XDG_CONFIG_HOME", ".config", "quentaro/quentaro.conf");
-}
-
-std::string UserDataDirectory() {
-  return FromEnvironment("XDG_DATA_HOME", ".local/share", "quentaro");
 }
 
 void ReadSettingsFile(const std::string& path, Settings& settings, std::ostream& warnings) {

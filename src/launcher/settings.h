@@ -44,6 +44,8 @@ struct Settings {
   // with `userDir` the player's data folder, or else the current folder.
   std::string dir;
   bool userDir = false;
+  // Where Print Screen saves its pictures; empty: the folder the game runs in.
+  std::string pictureDir;
 
   // Recorded games: the file to record into, to play back or to verify, and
   // the rank whose game to play back (0: none).
@@ -74,12 +76,6 @@ struct SettingInfo {
   std::string_view help;
 };
 const std::vector<SettingInfo>& SettingInfos();
-
-// $XDG_CONFIG_HOME/quentaro/quentaro.conf, or ~/.config/quentaro/quentaro.conf;
-// empty when neither variable says where.
-std::string SettingsFilePath();
-// $XDG_DATA_HOME/quentaro, or ~/.local/share/quentaro; empty likewise.
-std::string UserDataDirectory();
 
 // Reads the settings file at `path` into `settings`. A missing file is no
 // settings; every line that cannot be used gets one warning naming the file

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/host/common/line_editor.h"
@@ -349,10 +350,17 @@ void SdlHost::Deliver(std::u32string::const_iterator from, std::u32string::const
 }
 
 void SdlHost::SaveScreenshot() {
-  char name[32];
+  const std::string& folder = settings_.pictureDir;
+  std::string name;
+  if (!folder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+  }
   for (int n = 0; n < 10000; ++n) {
-    std::snprintf(name, sizeof name, "quentaro-%04d.png", n);
-    if (access(name, F_OK) != 0) break;
+    char file[32];
+    std::snprintf(file, sizeof file, "quentaro-%04d.png", n);
+    name = folder.empty() ? file : folder + "/" + file;
+    if (access(name.c_str(), F_OK) != 0) break;
   }
   const VideoMemory& video = Video();
   if (video.graphicsMode) {

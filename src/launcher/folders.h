@@ -1,0 +1,24 @@
+// The player's folders: where the settings are, where the game runs (and so
+// where its high-score file is) and where its pictures go.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "launcher/settings.h"
+
+// $XDG_CONFIG_HOME/quentaro/quentaro.conf, or ~/.config/quentaro/quentaro.conf;
+// empty when neither variable says where.
+std::string SettingsFilePath();
+// $XDG_DATA_HOME/quentaro, or ~/.local/share/quentaro; empty likewise.
+std::string UserDataDirectory();
+// The desktop's pictures folder ($XDG_PICTURES_DIR in the user-dirs.dirs of
+// the config folder), or ~/Pictures.
+std::string PicturesDirectory();
+
+// Moves into the folder the game runs in: settings.dir, or with
+// settings.userDir the player's data folder (created if missing, and
+// pictures then go to the pictures folder), or else stays. Returns the exit
+// code after one line on `err` saying why it cannot.
+std::optional<int> EnterGameFolder(Settings& settings, std::ostream& err);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The command line of the real program: --help and --version print and end
+# with code 0, a bad option or value is one line and code 2, and the folder
+# the game runs in is settled before it looks for a display.
+set -euo pipefail
+game=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+  HOME="$work/home" XDG_CONFIG_HOME= XDG_DATA_HOME= "$game" "$@" </dev/null >out 2>err; }
+expect() {  # code, then the program's arguments
+  local want=$1 status=0
+  shift
+  run "$@" || status=$?
+  [ "$status" -eq "$want" ] || { echo "quentaro $*: exit code $status"; cat out err; exit 1; }
+}
+
+expect 0 --help
+grep -q '^Usage: quentaro' out && grep -q 'QNTRHIGH.TXT' out && [ ! -s err ] ||
+  { echo "--help wrote:"; cat out err; exit 1; }
+expect 0 --version
+grep -qE '^quentaro [0-9]+\.[0-9]+' out || { echo "--version wrote:"; cat out; exit 1; }
+
+for bad in "--bogus" "--volume 500" "--scale huge" "--typematic-delay 600" "extra" \
+  "--dir $work/absent"; do
+  # shellcheck disable=SC2086
+  expect 2 $bad
+  [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] && grep -q '^quentaro: ' err ||
+    { echo "quentaro $bad wrote:"; cat out err; exit 1; }
+done
+
+# A bad line in the settings file is a warning, and the game goes on (here to
+# the missing display).
+mkdir -p home/.config/quentaro
+printf 'volume = 50\nvolume = loud\n' >home/.config/quentaro/quentaro.conf
+expect 1
+grep -qx "quentaro: $work/home/.config/quentaro/quentaro.conf:2: bad value 'loud' for volume (0 to 100); ignored" err ||
+  { echo "with a bad settings line:"; cat err; exit 1; }
+
+# --user-dir creates the player's folder on first start.
+expect 1 --user-dir
+[ -d home/.local/share/quentaro ] || { echo "--user-dir made no folder"; exit 1; }
+echo "options ok"
