@@ -29,12 +29,12 @@ class Typist : public TestHost {
 
   void WaitForKeystroke() override {
     if (next == end) {
-      PushKeystroke('\r', 28);
+      PushKeystroke({'\r', 28});
     } else if (*next == 0 && next + 1 < end) {
-      PushKeystroke(0, next[1]);
+      PushKeystroke({0, next[1]});
       next += 2;
     } else {
-      PushKeystroke(*next, 0);
+      PushKeystroke({*next, 0});
       ++next;
     }
   }

@@ -78,7 +78,7 @@ void Autopilot::Watch() {
   }
   if ((newBoard && quitAfterBoards > 0 && gameBoards > quitAfterBoards) ||
       (quitAfterTicks > 0 && ticks >= quitAfterTicks)) {
-    quit_ = PushKeystroke(27, 1);
+    quit_ = PushKeystroke({27, 1});
     return;
   }
 
@@ -113,9 +113,9 @@ void Autopilot::Watch() {
     const uint8_t scan = keys_.front();
     keys_.pop_front();
     if (scan == ' ') {
-      PushKeystroke(' ', 57);
+      PushKeystroke({' ', 57});
     } else if (scan != 0) {
-      PushKeystroke(0, scan);
+      PushKeystroke({0, scan});
     }
   }
 }

@@ -14,15 +14,17 @@ class ConsoleTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleTest, BufferHoldsFifteenKeystrokesAndDropsTheSixteenth) {
-  for (int i = 0; i < KeyboardBufferSize; ++i) EXPECT_TRUE(PushKeystroke('a' + i, 0));
-  EXPECT_FALSE(PushKeystroke('z', 0));
+  for (int i = 0; i < KeyboardBufferSize; ++i) {
+    EXPECT_TRUE(PushKeystroke({static_cast<uint8_t>('a' + i), 0}));
+  }
+  EXPECT_FALSE(PushKeystroke({'z', 0}));
   std::string read;
   while (KeyPressed()) read += ReadKey();
   EXPECT_EQ(read, "abcdefghijklmno");
 }
 
 TEST_F(ConsoleTest, ExtendedKeyIsOneKeystrokeReadAsZeroThenScanCode) {
-  PushKeystroke(0, 'M');
+  PushKeystroke({0, 'M'});
   EXPECT_EQ(KeystrokesWaiting(), 1);
   EXPECT_EQ(ReadKey(), 0);
   EXPECT_TRUE(KeyPressed());  // the scan code is still waiting

@@ -29,7 +29,7 @@ TEST_F(KeysTest, ArrowStepShrinksWithTheLevelAndCtrlArrowIsForty) {
       int expected;
     } cases[] = {{'M', 300 + arrowStep[level]}, {'K', 300}, {'s', 260}, {'t', 300}};
     for (const auto& c : cases) {
-      PushKeystroke(0, c.scan);
+      PushKeystroke({0, c.scan});
       HandleKeys(game);
       EXPECT_EQ(game.deflectorX, c.expected) << "scan " << c.scan;
     }
@@ -50,7 +50,7 @@ TEST_F(KeysTest, DeflectorStopsAtZeroAndAtMaxXMinusForty) {
     PutImage(300, 39, game.sprites.deflectorImage.data(), XORPut);
     game.deflectorX = c.from;
     PutImage(c.from, 39, game.sprites.deflectorImage.data(), XORPut);
-    PushKeystroke(0, c.scan);
+    PushKeystroke({0, c.scan});
     HandleKeys(game);
     EXPECT_EQ(game.deflectorX, c.to);
     ExpectDeflectorAt(c.to);
@@ -86,7 +86,7 @@ TEST_F(KeysTest, SpaceDropsAShieldUnderTheDeflectorWithItsSound) {
   // inside the new one's rectangle.
   PutImage(280, 304, game.sprites.shieldImage.data(), CopyPut);
   PlaceBall(322, 308, 1, -1);
-  PushKeystroke(' ', 57);
+  PushKeystroke({' ', 57});
   HandleKeys(game);
 
   // The ball shows over the Shield by XOR, so taking it off leaves the Shield whole.

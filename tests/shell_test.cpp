@@ -112,7 +112,7 @@ TEST_F(ShellTest, IgnoredKeyClicksAndLeavesTheScreen) {
 }
 
 TEST_F(ShellTest, KeyWaitingBeforeTheTitleIsDrawnIsTakenAtOnce) {
-  PushKeystroke('x', 0);
+  PushKeystroke({'x', 0});
   RunUntilIdle();
   ASSERT_EQ(Notes(host.speaker).size(), 1u);
   EXPECT_EQ(Notes(host.speaker)[0].start, 0);

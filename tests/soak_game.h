@@ -118,7 +118,7 @@ class SoakHost : public Autopilot {
     if (busy) {
       AnswerScreen();
     } else if (++looks_ == lookLimit) {
-      PushKeystroke(27, 1);  // in play the keyboard is only looked at when empty
+      PushKeystroke({27, 1});  // in play the keyboard is only looked at when empty
     } else if (looks_ == missAfter) {
       miss = true;
     } else if (randomKeys && Chance(20)) {
@@ -145,16 +145,17 @@ class SoakHost : public Autopilot {
     static constexpr uint8_t GameScans[] = {'K', 'M', 's', 't'};
     switch (Uniform(0, 3)) {
       case 0:
-        PushKeystroke(0, GameScans[Uniform(0, 3)]);
+        PushKeystroke({0, GameScans[Uniform(0, 3)]});
         break;
       case 1:
-        PushKeystroke(Chance(3) ? ' ' : 0, GameScans[Uniform(0, 3)]);
+        PushKeystroke({static_cast<uint8_t>(Chance(3) ? ' ' : 0), GameScans[Uniform(0, 3)]});
         break;
       case 2:
-        PushKeystroke(0, static_cast<uint8_t>(Uniform(0, 255)));  // any extended key
+        PushKeystroke({0, static_cast<uint8_t>(Uniform(0, 255))});  // any extended key
         break;
       default:
-        PushKeystroke(static_cast<uint8_t>(Uniform(0, 255)), static_cast<uint8_t>(Uniform(0, 255)));
+        PushKeystroke(
+            {static_cast<uint8_t>(Uniform(0, 255)), static_cast<uint8_t>(Uniform(0, 255))});
     }
   }
 
@@ -162,9 +163,9 @@ class SoakHost : public Autopilot {
   void AnswerScreen() {
     if (KeystrokesWaiting() > 0) return;
     if (Chance(4)) {
-      PushKeystroke('\r', 28);
+      PushKeystroke({'\r', 28});
     } else if (Chance(3)) {
-      PushKeystroke(static_cast<uint8_t>(Uniform('1', '9')), 2);
+      PushKeystroke({static_cast<uint8_t>(Uniform('1', '9')), 2});
     } else {
       RandomKeystroke();
     }

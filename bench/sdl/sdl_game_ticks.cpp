@@ -43,17 +43,17 @@ class TickMeter : public SdlHost {
     }
     if (!finishing_ && static_cast<int>(periods_.size()) >= wanted_) {
       finishing_ = true;
-      PushKeystroke(27, 0x01);  // Esc
+      PushKeystroke({27, 0x01});  // Esc
     }
     SdlHost::WaitUntil(deadline);
   }
   // After the game, Enter answers whatever it waits for.
   void PollKeyboard(bool busy) override {
-    if (finishing_ && busy) PushKeystroke(13, 0x1C);
+    if (finishing_ && busy) PushKeystroke({13, 0x1C});
     SdlHost::PollKeyboard(busy);
   }
   void WaitForKeystroke() override {
-    if (finishing_) PushKeystroke(13, 0x1C);
+    if (finishing_) PushKeystroke({13, 0x1C});
     SdlHost::WaitForKeystroke();
   }
 

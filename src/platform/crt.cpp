@@ -7,10 +7,6 @@
 
 namespace {
 
-struct Keystroke {
-  uint8_t ascii, scan;
-};
-
 // The BIOS ring buffer of keystrokes.
 Keystroke buffer[KeyboardBufferSize];
 int head = 0;
@@ -27,9 +23,9 @@ bool CharacterWaiting() { return pendingScan >= 0 || count > 0; }
 
 }  // namespace
 
-bool PushKeystroke(uint8_t ascii, uint8_t scan) {
+bool PushKeystroke(Keystroke key) {
   if (count == KeyboardBufferSize) return false;
-  buffer[(head + count) % KeyboardBufferSize] = {ascii, scan};
+  buffer[(head + count) % KeyboardBufferSize] = key;
   ++count;
   return true;
 }

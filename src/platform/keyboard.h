@@ -6,8 +6,15 @@
 
 constexpr int KeyboardBufferSize = 15;  // keystrokes; a 16th is dropped
 
-// One keystroke: its ASCII character (0 for an extended key) and scan code.
+// One keystroke as the BIOS buffers it: its character and the key's scan
+// code. Character 0 is an extended key, which ReadKey delivers as 0 and then
+// the scan code.
+struct Keystroke {
+  uint8_t ascii, scan;
+  bool operator==(const Keystroke&) const = default;
+};
+
 // Returns false when the buffer was full and the keystroke was lost.
-bool PushKeystroke(uint8_t ascii, uint8_t scan);
+bool PushKeystroke(Keystroke key);
 int KeystrokesWaiting();
 void ClearKeyboard();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/host/common/code_page_437.h"
 #include "platform/host/common/line_editor.h"
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
@@ -256,7 +257,7 @@ void SdlHost::Pump() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
   if (int repeats = typematic_.TakeRepeats(NowMicros()); repeats > 0 && repeating_) {
-    for (int i = 0; i < repeats; ++i) PushKeystroke(repeating_->ascii, repeating_->scan);
+    for (int i = 0; i < repeats; ++i) PushKeystroke(*repeating_);
   }
 }
 
@@ -294,9 +295,9 @@ void SdlHost::Handle(SDL_Event& event) {
       uint8_t scan = awaitingText_ ? awaitingScan_ : 0;
       uint8_t ascii = ToCodePage437(characters[0]);
       if (ascii != 0) {
-        PushKeystroke(ascii, scan);
+        PushKeystroke({ascii, scan});
         if (awaitingText_ && typematic_.NextRepeat() != Typematic::Never) {
-          repeating_ = BiosKeystroke{ascii, scan};
+          repeating_ = Keystroke{ascii, scan};
         }
       }
       awaitingText_ = false;
@@ -308,7 +309,7 @@ void SdlHost::Handle(SDL_Event& event) {
 
 void SdlHost::KeyDown(SDL_Event& event) {
   const SDL_Scancode key = event.key.keysym.scancode;
-  const uint16_t mods = event.key.keysym.mod;
+  const KeyModifiers mods = ToKeyModifiers(event.key.keysym.mod);
   // The text the layout made of this key comes as the very next event.
   std::string text;
   SDL_Event next;
@@ -324,28 +325,29 @@ void SdlHost::KeyDown(SDL_Event& event) {
     SaveScreenshot();
     return;
   }
-  if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) {
+  if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && mods.alt) {
     window_.ToggleFullscreen();
     return;
   }
 
   awaitingText_ = false;
-  std::optional<BiosKeystroke> keystroke = MapKey(key, mods, text);
+  const PcKey pcKey = ToPcKey(key);
+  std::optional<Keystroke> keystroke = MapKey(pcKey, mods, text);
   typematic_.Press(key, NowMicros());
   repeating_ = keystroke;
   if (keystroke) {
-    PushKeystroke(keystroke->ascii, keystroke->scan);
+    PushKeystroke(*keystroke);
     std::u32string characters = DecodeUtf8(text);
     if (characters.size() > 1) Deliver(characters.begin() + 1, characters.end());
-  } else if (text.empty() && CharacterFromText(key, mods)) {
+  } else if (text.empty() && CharacterFromText(pcKey, mods)) {
     awaitingText_ = true;
-    awaitingScan_ = PcScanCode(key);
+    awaitingScan_ = static_cast<uint8_t>(pcKey);
   }
 }
 
 void SdlHost::Deliver(std::u32string::const_iterator from, std::u32string::const_iterator to) {
   for (; from != to; ++from) {
-    if (uint8_t ascii = ToCodePage437(*from)) PushKeystroke(ascii, 0);
+    if (uint8_t ascii = ToCodePage437(*from)) PushKeystroke({ascii, 0});
   }
 }
 

@@ -71,7 +71,7 @@ class SdlHost : public Host {
   int64_t lateness_ = 0;  // how late the last wait ended: Now() runs that far behind
 
   Typematic typematic_;
-  std::optional<BiosKeystroke> repeating_;  // what the typematic key repeats
-  bool awaitingText_ = false;               // a key went down whose character is on its way
+  std::optional<Keystroke> repeating_;  // what the typematic key repeats
+  bool awaitingText_ = false;           // a key went down whose character is on its way
   uint8_t awaitingScan_ = 0;
 };

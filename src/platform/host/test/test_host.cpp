@@ -5,11 +5,12 @@
 #include "platform/datadir.h"
 #include "platform/graph.h"
 #include "platform/host/png_file.h"
-#include "platform/keyboard.h"
 #include "platform/system.h"
 #include "platform/video.h"
 
-void TestHost::Key(uint8_t ascii, uint8_t scan, int64_t at) { keys_.push_back({at, ascii, scan}); }
+void TestHost::Key(uint8_t ascii, uint8_t scan, int64_t at) {
+  keys_.push_back({at, {ascii, scan}});
+}
 
 void TestHost::Keys(const std::string& characters, int64_t at) {
   for (char c : characters) Key(static_cast<uint8_t>(c), 0, at);
@@ -27,7 +28,7 @@ void TestHost::WaitUntil(int64_t deadline) {
 
 void TestHost::DeliverDueKeys() {
   while (!keys_.empty() && keys_.front().at <= now) {
-    PushKeystroke(keys_.front().ascii, keys_.front().scan);
+    PushKeystroke(keys_.front().key);
     keys_.pop_front();
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/keyboard.h"
 
 // Thrown by Exit: the program would have ended here with `code`.
 struct ProgramExit {
@@ -25,7 +26,7 @@ class TestHost : public Host {
 
   struct ScriptedKey {
     int64_t at;  // microseconds of virtual time, or AsSoonAsAsked
-    uint8_t ascii, scan;
+    Keystroke key;
   };
   struct SpeakerEvent {
     int64_t at;  // microseconds of virtual time

@@ -5,7 +5,6 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/host/common/line_editor.h"
 #include "platform/host/common/speaker_wave.h"
@@ -86,9 +85,7 @@ void WebHost::WaitUntil(int64_t deadline) {
 
 void WebHost::DeliverRepeats() {
   int repeats = typematic_.TakeRepeats(Now());
-  for (int i = 0; repeating_ && i < repeats; ++i) {
-    PushKeystroke(repeating_->ascii, repeating_->scan);
-  }
+  for (int i = 0; repeating_ && i < repeats; ++i) PushKeystroke(*repeating_);
 }
 
 void WebHost::PollKeyboard(bool busy) {
@@ -110,15 +107,12 @@ void WebHost::WaitForKeystroke() {
 }
 
 bool WebHost::KeyDown(int pcKey, const char* key, bool shift, bool ctrl, bool alt, bool repeat) {
-  // One printable character as the layout makes it, or none for a named key.
-  char character = std::strlen(key) == 1 ? key[0] : 0;
-  std::optional<PcKeystroke> stroke =
-      WebKeystroke(static_cast<uint8_t>(pcKey & 0xFF), character, shift, ctrl, alt);
+  std::optional<Keystroke> stroke = PageKeystroke(static_cast<PcKey>(pcKey), key, shift, ctrl, alt);
   if (repeat) return stroke.has_value();  // the keyboard repeats, not the browser
   typematic_.Press(pcKey, Now());
   repeating_ = stroke;
   if (!stroke) return false;
-  PushKeystroke(stroke->ascii, stroke->scan);
+  PushKeystroke(*stroke);
   return true;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/host/common/text_screen.h"
 #include "platform/host/common/typematic.h"
 #include "platform/host/host.h"
-#include "platform/host/web/web_keys.h"
+#include "platform/host/web/key_map.h"
 
 class WebHost : public Host {
  public:
@@ -48,7 +48,7 @@ class WebHost : public Host {
   void DeliverRepeats();
 
   Typematic typematic_;
-  std::optional<PcKeystroke> repeating_;  // what the held key types
+  std::optional<Keystroke> repeating_;  // what the held key types
   TextScreen text_;
   int64_t lastYield_ = 0;
   std::string stdout_;
