@@ -53,7 +53,7 @@ class GoldenHost : public Autopilot {
       NewGame();
       miss = answer.miss;
     }
-    PushKeystroke(answer.ascii, answer.scan);
+    PushKeystroke({answer.ascii, answer.scan});
   }
 
   void PollKeyboard(bool busy) override {

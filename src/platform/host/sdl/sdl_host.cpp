@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "platform/host/common/code_page_437.h"
-#include "platform/host/common/line_editor.h"
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/quiet_stderr.h"
@@ -133,18 +132,17 @@ void SdlHost::ModeChanged() {
 
 void SdlHost::TextMode(int mode) {
   OpenWindow();
-  text_.Reset(mode & 2 ? 80 : 40);
+  text_.SetMode(mode);
   Present();
 }
 
 void SdlHost::WriteTextLine(const std::string& line) {
-  text_.Write(line);
-  text_.Write("\r\n");
+  text_.WriteLine(line);
   Present();
 }
 
 std::optional<std::string> SdlHost::ReadTextLine() {
-  std::string line = EditLine(text_);
+  std::string line = text_.ReadLine();
   Present();
   return line;
 }
@@ -165,16 +163,9 @@ void SdlHost::Exit(int code) {
 
 void SdlHost::Speaker(int hz) { speaker_.Set(Now(), hz); }
 
-bool SdlHost::CursorShown(int64_t now) const {
-  return now % TextScreen::CursorBlinkMicros < TextScreen::CursorBlinkMicros / 2;
-}
-
 int64_t SdlHost::NextWake(int64_t now) const {
   int64_t wake = typematic_.NextRepeat();
-  if (window_.IsOpen() && !Video().graphicsMode) {
-    const int64_t half = TextScreen::CursorBlinkMicros / 2;
-    wake = std::min(wake, (now / half + 1) * half);
-  }
+  if (window_.IsOpen() && !Video().graphicsMode) wake = std::min(wake, TextConsole::NextBlink(now));
   return wake;
 }
 
@@ -241,13 +232,8 @@ void SdlHost::Present() {
     window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
     return;
   }
-  bool cursor = CursorShown(NowMicros());
-  if (text_.Version() != drawnTextVersion_ || cursor != drawnCursor_) {
-    text_.Draw(textPixels_, cursor);
-    drawnTextVersion_ = text_.Version();
-    drawnCursor_ = cursor;
-  }
-  window_.Show(&textPixels_[0][0], TextScreen::Height, DefaultEgaPalette);
+  window_.Show(text_.Picture(TextConsole::CursorShown(NowMicros())), ScreenHeight,
+               DefaultEgaPalette);
 }
 
 void SdlHost::Pump() {
@@ -369,14 +355,9 @@ void SdlHost::SaveScreenshot() {
     WritePng(name, video);
     return;
   }
-  // The text screen as the window shows it: 400 rows stretched to 480.
+  // The text screen as the window shows it, without the cursor.
   auto picture = std::make_unique<VideoMemory>();
-  text_.Draw(textPixels_, false);
-  drawnTextVersion_ = ~uint64_t{0};
-  for (int y = 0; y < ScreenHeight; ++y) {
-    std::memcpy(picture->pixels[y], textPixels_[y * TextScreen::Height / ScreenHeight],
-                ScreenWidth);
-  }
+  std::memcpy(picture->pixels, text_.Picture(false), sizeof picture->pixels);
   std::memcpy(picture->palette, DefaultEgaPalette, sizeof picture->palette);
   WritePng(name, *picture);
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "launcher/settings.h"
-#include "platform/host/common/text_screen.h"
+#include "platform/host/common/text_console.h"
 #include "platform/host/common/typematic.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/key_map.h"
@@ -56,17 +56,13 @@ class SdlHost : public Host {
   void Sleep(int64_t wake);
   // The next time something is due without an event: a repeat or a blink.
   int64_t NextWake(int64_t now) const;
-  bool CursorShown(int64_t now) const;
   void SaveScreenshot();
 
   const Settings settings_;
   bool displayOpen_ = false;
   Window window_;
   SpeakerAudio speaker_;
-  TextScreen text_;
-  uint8_t textPixels_[TextScreen::Height][TextScreen::Width] = {};
-  uint64_t drawnTextVersion_ = ~uint64_t{0};
-  bool drawnCursor_ = false;
+  TextConsole text_;
 
   int64_t lateness_ = 0;  // how late the last wait ended: Now() runs that far behind
 

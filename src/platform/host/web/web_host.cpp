@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/host/common/line_editor.h"
+#include "platform/crt.h"
 #include "platform/host/common/speaker_wave.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -51,7 +51,7 @@ WebHost::WebHost() {
   emscripten_set_keydown_callback(window, this, true, OnKey);
   emscripten_set_keyup_callback(window, this, true, OnKey);
   emscripten_set_blur_callback(window, this, true, OnBlur);
-  text_.Reset(80);
+  text_.SetMode(CO80);
 }
 
 int64_t WebHost::Now() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
@@ -125,11 +125,11 @@ void WebHost::Speaker(int hz) {
   WebSpeaker(hz > 0 ? SpeakerWave::TimerFrequency(hz) : 0, emscripten_get_now());
 }
 
-void WebHost::TextMode(int mode) { text_.Reset(mode & 2 ? 80 : 40); }
+void WebHost::TextMode(int mode) { text_.SetMode(mode); }
 
-void WebHost::WriteTextLine(const std::string& line) { text_.Write(line + "\r\n"); }
+void WebHost::WriteTextLine(const std::string& line) { text_.WriteLine(line); }
 
-std::optional<std::string> WebHost::ReadTextLine() { return EditLine(text_); }
+std::optional<std::string> WebHost::ReadTextLine() { return text_.ReadLine(); }
 
 void WebHost::WriteStdout(const std::string& text) {
   stdout_ += text;
@@ -149,21 +149,13 @@ const uint32_t* WebHost::Frame() {
     uint32_t rgb = EgaToRgb(ega);
     return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
   };
+  const bool graphics = video.graphicsMode;
+  const uint8_t* pixels =
+      graphics ? &video.pixels[0][0] : text_.Picture(TextConsole::CursorShown(Now()));
+  const int8_t* palette = graphics ? video.palette : DefaultEgaPalette;
   uint32_t colours[16];
-  if (video.graphicsMode) {
-    for (int i = 0; i < 16; ++i) colours[i] = rgba(video.palette[i]);
-    for (int y = 0; y < ScreenHeight; ++y) {
-      for (int x = 0; x < ScreenWidth; ++x) frame_[y][x] = colours[video.pixels[y][x] & 15];
-    }
-  } else {
-    // The text screen's 400 lines fill the picture's height, as on a monitor.
-    for (int i = 0; i < 16; ++i) colours[i] = rgba(DefaultEgaPalette[i]);
-    const int64_t blink = TextScreen::CursorBlinkMicros;
-    text_.Draw(textPixels_, Now() % blink < blink / 2);
-    for (int y = 0; y < ScreenHeight; ++y) {
-      const uint8_t* line = textPixels_[y * TextScreen::Height / ScreenHeight];
-      for (int x = 0; x < ScreenWidth; ++x) frame_[y][x] = colours[line[x] & 15];
-    }
-  }
-  return &frame_[0][0];
+  for (int i = 0; i < 16; ++i) colours[i] = rgba(palette[i]);
+  uint32_t* out = &frame_[0][0];
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) out[i] = colours[pixels[i] & 15];
+  return out;
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/common/text_screen.h"
+#include "platform/host/common/text_console.h"
 #include "platform/host/common/typematic.h"
 #include "platform/host/host.h"
 #include "platform/host/web/key_map.h"
@@ -49,9 +49,8 @@ class WebHost : public Host {
 
   Typematic typematic_;
   std::optional<Keystroke> repeating_;  // what the held key types
-  TextScreen text_;
+  TextConsole text_;
   int64_t lastYield_ = 0;
   std::string stdout_;
   uint32_t frame_[480][640];
-  uint8_t textPixels_[TextScreen::Height][TextScreen::Width];
 };
