@@ -1,13 +1,12 @@
 // Start-up, palette, drawing state and single pixels.
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/datadir.h"
 #include "platform/driver_file.h"
 #include "platform/graph.h"
 #include "platform/graph_state.h"
 #include "platform/host/host.h"
+#include "platform/read_file.h"
 #include "platform/video.h"
 
 namespace {
@@ -25,25 +24,11 @@ constexpr uint16_t LinePatterns[] = {
 
 void Fail(int16_t result) { Graph().result = result; }
 
-// The driver file's contents, or nullopt when it cannot be read whole.
-std::optional<std::string> ReadDriverFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > MaxDriverFileSize) return bytes;  // too long: the parser will refuse it
-  }
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 // Loads the driver file for the screen's mode; the GraphResult code.
 int16_t LoadDriver(const std::string& directory) {
   std::optional<std::string> path = FindDriverFile(directory, DriverFileName);
   if (!path) return grFileNotFound;
-  std::optional<std::string> bytes = ReadDriverFile(*path);
+  std::optional<std::string> bytes = ReadFileUpTo(*path, MaxDriverFileSize);
   if (!bytes) return grFileNotFound;
   if (bytes->size() > MaxDriverFileSize) return grInvalidDriver;
   std::optional<DriverMode> mode = ParseDriverFile(*bytes);

@@ -1,14 +1,15 @@
 #include "platform/stroked_font.h"
 
-#include <fstream>
 #include <iterator>
+
+#include "platform/read_file.h"
 
 namespace {
 
 constexpr char Magic[4] = {'Q', 'F', 'N', 'T'};
 constexpr uint8_t Version = 1;
 // Font files are a few kilobytes; anything far larger is not one.
-constexpr std::streamsize MaxFileSize = 1 << 20;
+constexpr size_t MaxFileSize = 1 << 20;
 
 // Reads bytes front to back; every read past the end fails and leaves ok false.
 struct Reader {
@@ -85,14 +86,7 @@ std::vector<uint8_t> SerializeStrokedFont(const StrokedFont& font) {
 }
 
 std::optional<StrokedFont> LoadStrokedFont(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + file.gcount());
-    if (std::streamsize(bytes.size()) > MaxFileSize) return std::nullopt;
-  }
-  if (file.bad()) return std::nullopt;
-  return ParseStrokedFont(bytes);
+  std::optional<std::string> bytes = ReadFileUpTo(path, MaxFileSize);
+  if (!bytes || bytes->size() > MaxFileSize) return std::nullopt;
+  return ParseStrokedFont({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "platform/host/host.h"
 
@@ -22,4 +23,12 @@ void RunError(int code) {
 void Halt(int code) {
   TheHost().Exit(code);
   std::abort();  // no host returns from Exit
+}
+
+void GetMem(std::vector<uint8_t>& block, size_t size) {
+  try {
+    block.resize(size);
+  } catch (const std::bad_alloc&) {
+    RunError(HeapOverflow);
+  }
 }

@@ -1,6 +1,5 @@
 #include "play/playfield.h"
 
-#include <new>
 #include <string>
 
 #include "platform/graph.h"
@@ -22,11 +21,7 @@ constexpr char Title[] = "QUENTARO";
 
 // Takes what the screen shows in the rectangle into `image`, reusing its buffer.
 void Capture(Image& image, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  try {
-    image.resize(ImageSize(x1, y1, x2, y2));
-  } catch (const std::bad_alloc&) {
-    RunError(HeapOverflow);
-  }
+  GetMem(image, ImageSize(x1, y1, x2, y2));
   GetImage(x1, y1, x2, y2, image.data());
 }
 

@@ -1,7 +1,6 @@
 #include "scores/show_high_scores.h"
 
 #include <cstdint>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -108,11 +107,7 @@ void ShowHighScores() {
 
   DrawCard();
   std::vector<uint8_t> cardImage;
-  try {
-    cardImage.resize(ImageSize(10, 50, 130, 121));
-  } catch (const std::bad_alloc&) {
-    RunError(HeapOverflow);
-  }
+  GetMem(cardImage, ImageSize(10, 50, 130, 121));
   GetImage(10, 50, 130, 121, cardImage.data());
 
   ClearDevice();
