@@ -4,6 +4,7 @@
 #include "platform/host/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
+#include "program_exit.h"
 
 namespace {
 
@@ -58,13 +59,7 @@ TEST_F(ConsoleTest, SpeakerEventsAreTimeStamped) {
 
 TEST_F(ConsoleTest, EndOfConsoleInputIsARunTimeError) {
   host.EndInput();
-  try {
-    ReadLn();
-    FAIL();
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 100);
-  }
-  EXPECT_EQ(host.standardOutput, "Runtime error 100 at 0000:0000.\n");
+  ExpectRunTimeError(host, 100, [] { ReadLn(); });
 }
 
 TEST(RandomTest, FirstTenResultsFollowTheGenerator) {

@@ -13,6 +13,7 @@
 
 #include "platform/host/test/test_host.h"
 #include "platform/textfile.h"
+#include "program_exit.h"
 #include "scores/starting_high_scores.h"
 #include "scratch_directory.h"
 
@@ -93,13 +94,9 @@ TEST(HighScoreReaderTest, ReadsLinesByTheGamesRules) {
     TextFile f;
     AssignText(f, c.text);
     Reset(f);
-    try {
-      ReadHighScores(f, table);
-      EXPECT_EQ(c.error, 0);
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, c.error);
-      continue;
-    }
+    std::optional<int> error = ExitCodeOf([&] { ReadHighScores(f, table); });
+    EXPECT_EQ(error.value_or(0), c.error);
+    if (error) continue;
     for (int rank = 1; rank <= 10; ++rank) {
       HighScoreEntry expected;
       if (rank <= static_cast<int>(c.ranks.size())) expected = c.ranks[rank - 1];
@@ -180,13 +177,7 @@ TEST_F(HighScoreFileTest, WithoutAFileTheShippedTableIsReadAndTheFirstSaveCreate
 
 TEST_F(HighScoreFileTest, AMalformedFileEndsTheProgramWithError106) {
   WriteWholeFile(HighScoreFileName, "ANN3 1200\r\nBOB     2    50\r\n");
-  try {
-    LoadHighScores();
-    FAIL();
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 106);
-  }
-  EXPECT_EQ(host.standardOutput, "Runtime error 106 at 0000:0000.\n");
+  ExpectRunTimeError(host, 106, LoadHighScores);
 }
 
 // Makes the n-th call (from 0) of one of the file calls fail with `error`; a
@@ -258,15 +249,7 @@ TEST_F(HighScoreFileTest, AFailedSaveReportsTheErrorAndLeavesTheOldFileAsItWas) 
     host.standardOutput.clear();
     fileCalls = FaultyFileCalls;
     highScores = SampleTable();
-    try {
-      SaveHighScores();
-      ADD_FAILURE() << "saved";
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, c.code);
-      char report[64];
-      std::snprintf(report, sizeof report, "Runtime error %03d at 0000:0000.\n", c.code);
-      EXPECT_EQ(host.standardOutput, report);
-    }
+    ExpectRunTimeError(host, c.code, SaveHighScores);
     fileCalls = SystemFileCalls;
     EXPECT_EQ(ReadWholeFile(HighScoreFileName), old);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
@@ -285,12 +268,7 @@ TEST_F(HighScoreFileTest, AFailedLoadReportsTheError) {
     fault = c.fault;
     callsMade.clear();
     fileCalls = FaultyFileCalls;
-    try {
-      LoadHighScores();
-      ADD_FAILURE() << "loaded";
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, c.code) << c.fault.call;
-    }
+    EXPECT_EQ(ExitCodeOf(LoadHighScores), c.code) << c.fault.call;
     EXPECT_EQ(OpenHandles(), handles);
   }
 }
@@ -300,13 +278,7 @@ TEST_F(HighScoreFileTest, AReadOnlyDirectoryKeepsTheOldFile) {
   WriteWholeFile(HighScoreFileName, std::string(StartingHighScores));
   fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
   highScores = SampleTable();
-  try {
-    SaveHighScores();
-    FAIL();
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 5);
-  }
-  EXPECT_EQ(host.standardOutput, "Runtime error 005 at 0000:0000.\n");
+  ExpectRunTimeError(host, 5, SaveHighScores);
   EXPECT_EQ(ReadWholeFile(HighScoreFileName), StartingHighScores);
 }
 

@@ -11,6 +11,7 @@
 #include "graphics_test_support.h"
 #include "platform/host/test/test_host.h"
 #include "platform/textfile.h"
+#include "program_exit.h"
 #include "scores/check_high_score.h"
 #include "scores/high_score_file.h"
 #include "scores/show_high_scores.h"
@@ -182,7 +183,7 @@ void ExpectReads(const HostileCase& c, const char* how) {
   TestHost host;
   ResetPlatform(host);
   for (HighScoreEntry& e : highScores.entries) e = {999, 99, "stale"};
-  try {
+  std::optional<int> error = ExitCodeOf([&] {
     if (std::strcmp(how, "memory") == 0) {
       TextFile f;
       AssignText(f, c.bytes);
@@ -191,12 +192,10 @@ void ExpectReads(const HostileCase& c, const char* how) {
     } else {
       LoadHighScores();
     }
-    EXPECT_EQ(c.error, 0) << "read without an error";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, c.error);
-    char report[64];
-    std::snprintf(report, sizeof report, "Runtime error %03d at 0000:0000.\n", c.error);
-    EXPECT_EQ(host.standardOutput, report);
+  });
+  EXPECT_EQ(error.value_or(0), c.error);
+  if (error) {
+    EXPECT_EQ(host.standardOutput, RunTimeErrorReport(c.error));
     return;
   }
   for (int rank = 1; rank <= 10; ++rank) {

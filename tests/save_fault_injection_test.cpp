@@ -14,6 +14,7 @@
 
 #include "platform/host/test/test_host.h"
 #include "platform/textfile.h"
+#include "program_exit.h"
 #include "scores/high_score_file.h"
 #include "scratch_directory.h"
 
@@ -115,14 +116,9 @@ class SaveFaultTest : public ::testing::Test {
     failWith = error;
     host.standardOutput.clear();
     fileCalls = Faulty;
-    int code = 0;
-    try {
-      SaveHighScores();
-    } catch (const ProgramExit& exit) {
-      code = exit.code;
-    }
+    std::optional<int> code = ExitCodeOf(SaveHighScores);
     fileCalls = SystemFileCalls;
-    return code;
+    return code.value_or(0);
   }
 
   // The calls a save makes when nothing fails.

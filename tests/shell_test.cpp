@@ -13,6 +13,7 @@
 #include "platform/host/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
+#include "program_exit.h"
 #include "scores/high_score_file.h"
 #include "scratch_directory.h"
 #include "shell/graphics_startup.h"
@@ -203,12 +204,7 @@ TEST_F(ShellTest, KeyEndingInstructionsIsConsumedButAnExtendedKeysScanCodeReache
 
 TEST_F(ShellTest, FiveClosesGraphicsAndEndsWithCodeZero) {
   host.Key('5');
-  try {
-    RunProgram();
-    FAIL();
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
+  EXPECT_EQ(ExitCodeOf(RunProgram), 0);
   EXPECT_FALSE(Video().graphicsMode);
 }
 
@@ -299,13 +295,7 @@ TEST_F(StartUpTest, OnlyTheFirstFortyCharactersOfTheLineCount) {
 
 TEST_F(StartUpTest, EndOfInputAtThePromptIsARunTimeError) {
   host.EndInput();
-  try {
-    RunProgram();
-    FAIL();
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 100);
-  }
-  EXPECT_EQ(host.standardOutput, "Runtime error 100 at 0000:0000.\n");
+  ExpectRunTimeError(host, 100, RunProgram);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "graphics_test_support.h"
 #include "platform/datadir.h"
 #include "platform/video.h"
+#include "program_exit.h"
 #include "scores/high_score_file.h"
 #include "scratch_directory.h"
 #include "shell/program.h"
@@ -110,12 +111,7 @@ TEST_F(SoakTest, TheWholeProgramTakesAnyKeysUntilItsExit) {
     host.missAfter = 300;
     ResetPlatform(host);
     SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
-    try {
-      RunProgram();
-      ADD_FAILURE() << "RunProgram returned";
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, 0);
-    }
+    EXPECT_EQ(ExitCodeOf(RunProgram), 0);
     EXPECT_EQ(host.standardOutput, "");
     boards += host.boards;
   }

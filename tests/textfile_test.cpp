@@ -4,6 +4,7 @@
 
 #include "platform/format.h"
 #include "platform/host/test/test_host.h"
+#include "program_exit.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ void ReadNumber(const NumberCase& c) {
   TextFile f;
   AssignText(f, c.text);
   Reset(f);
-  try {
-    double value;
+  double value = 0;
+  std::optional<int> error = ExitCodeOf([&] {
     if (c.real) {
       Read(f, value);
     } else {
@@ -30,11 +31,12 @@ void ReadNumber(const NumberCase& c) {
       Read(f, level);
       value = level;
     }
-    EXPECT_EQ(c.error, 0) << "[" << c.text << "] read as " << value;
+  });
+  EXPECT_EQ(error.value_or(0), c.error) << "[" << c.text << "] read as " << value;
+  if (error) {
+    EXPECT_EQ(host.standardOutput, RunTimeErrorReport(106));
+  } else {
     EXPECT_EQ(value, c.value) << "[" << c.text << "]";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, c.error) << "[" << c.text << "]";
-    EXPECT_EQ(host.standardOutput, "Runtime error 106 at 0000:0000.\n");
   }
 }
 

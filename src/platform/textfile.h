@@ -52,8 +52,9 @@ struct TextFile {
   TextFile() = default;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
-  // A file still open when an error ended the program is closed, and an
-  // unfinished new file removed.
+  // A file that goes out of scope still open is closed, and an unfinished
+  // new file removed. An error does not wait for this: the failing call lets
+  // go of its file before it ends the program.
   ~TextFile();
 
   std::string name;

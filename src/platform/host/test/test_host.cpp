@@ -34,7 +34,6 @@ void TestHost::DeliverDueKeys() {
 }
 
 void TestHost::PollKeyboard(bool busy) {
-  ++keyboardPolls;
   DeliverDueKeys();
   if (!busy || KeystrokesWaiting() > 0) return;
   // Spinning on an empty keyboard: let virtual time run to the next key.

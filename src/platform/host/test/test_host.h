@@ -49,7 +49,6 @@ class TestHost : public Host {
   std::string standardOutput;
   bool hasGraphics = true;
   int64_t now = 0;
-  int64_t keyboardPolls = 0;
 
   int64_t Now() override { return now; }
   void WaitUntil(int64_t deadline) override;
@@ -81,5 +80,5 @@ void ResetPlatform(TestHost& host);
 // graphics library cannot start.
 bool StartGraphicsOnTestHost(TestHost& host, const std::string& dataDirectory);
 
-// Reads or writes the screen as a PNG of its RGB colours.
+// Writes the screen as a PNG of its RGB colours.
 bool SaveScreenPng(const std::string& path);
