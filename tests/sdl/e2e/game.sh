@@ -11,19 +11,13 @@ start_xvfb 1600x1200
 cd "$work"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$game" >"$work/out" 2>"$work/err" &
 probe_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^QUENTARO$' | head -n1)
-[ -n "$window" ] || { echo "no window"; cat "$work/err"; exit 1; }
-xdotool windowfocus --sync "$window"
+focus_window
 sleep 1  # the title screen draws itself
 
 xdotool key Print
 for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
 [ -s quentaro-0000.png ] || { echo "no quentaro-0000.png"; exit 1; }
-timeout 20 xwd -silent -id "$window" >window.xwd
-/usr/bin/convert window.xwd window.png
-/usr/bin/convert quentaro-0000.png -sample 200% doubled.png
-differing=$(/usr/bin/compare -metric AE window.png doubled.png null: 2>&1 || true)
-[ "$differing" = 0 ] || { echo "the window differs from the PNG in $differing pixels"; exit 1; }
+expect_window_shows quentaro-0000.png
 colours=$(/usr/bin/identify -format '%k' quentaro-0000.png)
 [ "$colours" -gt 4 ] || { echo "the title screen has only $colours colours"; exit 1; }
 

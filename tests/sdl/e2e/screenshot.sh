@@ -21,11 +21,7 @@ wait_for_line "$work/out" '^49$'
 for _ in $(seq 50); do [ -s quentaro-0001.png ] && break; sleep 0.1; done
 [ -s quentaro-0001.png ] || { echo "no quentaro-0001.png"; ls -l; exit 1; }
 
-timeout 20 xwd -silent -id "$window" >window.xwd
-/usr/bin/convert window.xwd window.png
-/usr/bin/convert quentaro-0001.png -sample 200% doubled.png
-differing=$(/usr/bin/compare -metric AE window.png doubled.png null: 2>&1 || true)
-[ "$differing" = 0 ] || { echo "the window differs from the PNG in $differing pixels"; exit 1; }
+expect_window_shows quentaro-0001.png
 size=$(/usr/bin/identify -format '%wx%h' quentaro-0001.png)
 [ "$size" = 640x480 ] || { echo "the PNG is $size"; exit 1; }
 echo "screenshot ok"

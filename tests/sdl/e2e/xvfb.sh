@@ -41,6 +41,16 @@ wait_for_line() {  # FILE PATTERN [SECONDS]
 # manager, so windowactivate would not work).
 focus_window() {
   window=$(timeout 20 xdotool search --sync --name '^QUENTARO$' | head -n1)
-  [ -n "$window" ] || { echo "no window"; exit 1; }
+  [ -n "$window" ] || { echo "no window"; cat "$work/err" 2>/dev/null; exit 1; }
   xdotool windowfocus --sync "$window"
+}
+
+# The window shows PNG (a 640 x 480 picture) doubled, pixel for pixel.
+expect_window_shows() {  # PNG
+  local differing
+  timeout 20 xwd -silent -id "$window" >"$work/window.xwd"
+  /usr/bin/convert "$work/window.xwd" "$work/window.png"
+  /usr/bin/convert "$1" -sample 200% "$work/doubled.png"
+  differing=$(/usr/bin/compare -metric AE "$work/window.png" "$work/doubled.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] || { echo "the window differs from $1 in $differing pixels"; exit 1; }
 }
