@@ -93,7 +93,7 @@ void TickPeriods(int level, double seconds) {
 
 void PresentTimes(int frames) {
   Window window;
-  if (!window.Open()) return;
+  if (!window.Open(Scaling::Sharp, false)) return;
   VideoMemory& video = Video();
   window.Show(&video.pixels[0][0], ScreenHeight, video.palette);
   SDL_PumpEvents();

@@ -2,22 +2,25 @@
 # The game as a player starts it: its window opens on the title screen,
 # Print Screen takes the picture the window shows, and "5" clicks (4 ms of
 # 1315 Hz, on SDL's disk driver in place of a sound card) and ends the
-# program with exit code 0.
+# program with exit code 0. Scaled by whole factors, the 1600 x 1200 desktop
+# shows the picture doubled.
 game=$(realpath "$1")
 measure=$(realpath "$2")
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb 1600x1200
 
 cd "$work"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$game" >"$work/out" 2>"$work/err" &
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" XDG_CONFIG_HOME="$work" \
+  "$game" --scale integer >"$work/out" 2>"$work/err" &
 probe_pid=$!
 focus_window
 sleep 1  # the title screen draws itself
 
+timeout 20 xwd -silent -id "$window" >window.xwd
 xdotool key Print
 for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
 [ -s quentaro-0000.png ] || { echo "no quentaro-0000.png"; exit 1; }
-expect_window_shows quentaro-0000.png
+expect_window_shows quentaro-0000.png window.xwd
 colours=$(/usr/bin/identify -format '%k' quentaro-0000.png)
 [ "$colours" -gt 4 ] || { echo "the title screen has only $colours colours"; exit 1; }
 

@@ -45,10 +45,15 @@ focus_window() {
   xdotool windowfocus --sync "$window"
 }
 
-# The window shows PNG (a 640 x 480 picture) doubled, pixel for pixel.
-expect_window_shows() {  # PNG
+# The window (or its picture taken before, XWD) shows PNG (a 640 x 480
+# picture) doubled, pixel for pixel.
+expect_window_shows() {  # PNG [XWD]
   local differing
-  timeout 20 xwd -silent -id "$window" >"$work/window.xwd"
+  if [ $# -gt 1 ]; then
+    cp "$2" "$work/window.xwd"
+  else
+    timeout 20 xwd -silent -id "$window" >"$work/window.xwd"
+  fi
   /usr/bin/convert "$work/window.xwd" "$work/window.png"
   /usr/bin/convert "$1" -sample 200% "$work/doubled.png"
   differing=$(/usr/bin/compare -metric AE "$work/window.png" "$work/doubled.png" null: 2>&1 || true)

@@ -42,6 +42,8 @@ constexpr int64_t LongestWait = 10000;
 // wake-up costs the CPU something (some tens of microseconds on a virtual
 // machine), so a screen waiting for a key wakes only this often.
 constexpr int64_t BusyWaitMicros = 10000;
+// How long a note stays over the picture.
+constexpr int64_t NoteMicros = 4000000;
 // A wait that ended later than this (the program was held up) is not made up.
 constexpr int64_t LongestLatenessMadeUp = 2000;
 
@@ -122,7 +124,8 @@ bool SdlHost::DetectGraphics() {
 void SdlHost::OpenWindow() {
   if (window_.IsOpen()) return;
   OpenDisplay();
-  if (!window_.Open()) CannotOpen("a window", SDL_GetError());
+  if (!window_.Open(settings_.scaling, settings_.fullscreen))
+    CannotOpen("a window", SDL_GetError());
 }
 
 void SdlHost::ModeChanged() {
@@ -164,7 +167,7 @@ void SdlHost::Exit(int code) {
 void SdlHost::Speaker(int hz) { speaker_.Set(Now(), hz); }
 
 int64_t SdlHost::NextWake(int64_t now) const {
-  int64_t wake = typematic_.NextRepeat();
+  int64_t wake = std::min(typematic_.NextRepeat(), noteUntil_);
   if (window_.IsOpen() && !Video().graphicsMode) wake = std::min(wake, TextConsole::NextBlink(now));
   return wake;
 }
@@ -227,6 +230,7 @@ void SdlHost::WaitForKeystroke() {
 
 void SdlHost::Present() {
   if (!window_.IsOpen()) return;
+  if (NowMicros() >= noteUntil_) Note("", 0);
   VideoMemory& video = Video();
   if (video.graphicsMode) {
     window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
@@ -351,13 +355,28 @@ void SdlHost::SaveScreenshot() {
     if (access(name.c_str(), F_OK) != 0) break;
   }
   const VideoMemory& video = Video();
+  bool saved;
   if (video.graphicsMode) {
-    WritePng(name, video);
-    return;
+    saved = WritePng(name, video);
+  } else {
+    // The text screen as the window shows it, without the cursor.
+    auto picture = std::make_unique<VideoMemory>();
+    std::memcpy(picture->pixels, text_.Picture(false), sizeof picture->pixels);
+    std::memcpy(picture->palette, DefaultEgaPalette, sizeof picture->palette);
+    saved = WritePng(name, *picture);
   }
-  // The text screen as the window shows it, without the cursor.
-  auto picture = std::make_unique<VideoMemory>();
-  std::memcpy(picture->pixels, text_.Picture(false), sizeof picture->pixels);
-  std::memcpy(picture->palette, DefaultEgaPalette, sizeof picture->palette);
-  WritePng(name, *picture);
+  std::error_code error;
+  const std::string where = folder.empty() ? std::filesystem::current_path(error).string() : folder;
+  const std::string file = std::filesystem::path(name).filename().string();
+  Note(file + (saved ? " saved in " : " could not be saved in ") + where, NoteMicros);
+}
+
+void SdlHost::Note(const std::string& text, int64_t lasting) {
+  std::string line;
+  for (char32_t c : DecodeUtf8(text)) {
+    const uint8_t character = ToCodePage437(c);
+    line += static_cast<char>(character ? character : '?');
+  }
+  window_.SetNote(line);
+  noteUntil_ = line.empty() ? Never : NowMicros() + lasting;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,9 @@ class SdlHost : public Host {
   // The next time something is due without an event: a repeat or a blink.
   int64_t NextWake(int64_t now) const;
   void SaveScreenshot();
+  // Shows `text` (UTF-8) over the picture for `lasting` microseconds; an
+  // empty text takes the note away.
+  void Note(const std::string& text, int64_t lasting);
 
   const Settings settings_;
   bool displayOpen_ = false;
@@ -65,6 +69,9 @@ class SdlHost : public Host {
   TextConsole text_;
 
   int64_t lateness_ = 0;  // how late the last wait ended: Now() runs that far behind
+
+  static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
+  int64_t noteUntil_ = Never;  // when the note goes
 
   Typematic typematic_;
   std::optional<Keystroke> repeating_;  // what the typematic key repeats

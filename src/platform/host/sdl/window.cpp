@@ -6,18 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bitmap_fonts.h"
 #include "platform/video.h"
 
 namespace {
-
-// The frame that the picture fills in a window of w x h: a whole multiple of
-// 640 x 480 when one fits, else the largest 4:3 frame.
-SDL_Rect Frame(int w, int h) {
-  int scale = std::min(w / 640, h / 480);
-  if (scale >= 1) return {(w - 640 * scale) / 2, (h - 480 * scale) / 2, 640 * scale, 480 * scale};
-  int fw = std::min(w, h * 4 / 3), fh = fw * 3 / 4;
-  return {(w - fw) / 2, (h - fh) / 2, std::max(fw, 1), std::max(fh, 1)};
-}
 
 // The program's icon, as the installed one draws it: the Deflector, the ball
 // and four rows of blocks.
@@ -43,14 +35,16 @@ void SetIcon(SDL_Window* window) {
 
 Window::~Window() { Close(); }
 
-bool Window::Open() {
+bool Window::Open(Scaling scaling, bool fullscreen) {
   if (window_) return true;
+  scaling_ = scaling;
   SDL_Rect desktop{0, 0, Width, Height};
   SDL_GetDisplayUsableBounds(0, &desktop);
-  // Leave room for the window's title bar and frame.
-  int scale = std::max(1, std::min(desktop.w / Width, (desktop.h - 48) / Height));
-  window_ = SDL_CreateWindow("QUENTARO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             Width * scale, Height * scale, SDL_WINDOW_RESIZABLE);
+  // Room for the window's title bar and frame.
+  const Rect size = PictureFrame(desktop.w, std::max(desktop.h - 48, Height / 4), scaling);
+  window_ =
+      SDL_CreateWindow("QUENTARO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                       SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, Width / 4, Height / 4);
   SetIcon(window_);
@@ -84,6 +78,14 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
   }
   SDL_Surface* canvas = shadow_ ? shadow_ : surface;
 
+  const Rect frame = PictureFrame(surface->w, surface->h, scaling_);
+  if (frame != scaledFrame_ || rows != scaledRows_) {
+    scaler_.Configure(Width, rows, frame.w, frame.h, scaling_);
+    scaledFrame_ = frame;
+    scaledRows_ = rows;
+    valid_ = false;
+  }
+
   // The bands of rows that changed, each with the columns that changed in it.
   const bool whole = !valid_ || rows != shownRows_ || std::memcmp(palette, shownPalette_, 16) != 0;
   std::vector<SDL_Rect> bands;
@@ -105,48 +107,49 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
         bands.push_back({left, y, right - left + 1, 1});
       }
     }
-    if (bands.empty()) return false;
   }
+  if (note_ != drawnNote_ && valid_) {
+    // What the old note covered is drawn again.
+    const Rect old = NoteBox(frame, static_cast<int>(drawnNote_.size()));
+    if (old.w > 0) {
+      const int x0 = std::max(0, (old.x - frame.x) * Width / frame.w - 1);
+      const int x1 = std::min(Width, (old.x + old.w - frame.x) * Width / frame.w + 2);
+      const int y0 = std::max(0, (old.y - frame.y) * rows / frame.h - 1);
+      const int y1 = std::min(rows, (old.y + old.h - frame.y) * rows / frame.h + 2);
+      bands.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  }
+  if (bands.empty() && note_ == drawnNote_) return false;
 
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) {
     uint32_t rgb = EgaToRgb(palette[i]);
     colours[i] = SDL_MapRGB(canvas->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
-  const SDL_Rect frame = Frame(surface->w, surface->h);
   std::vector<SDL_Rect> updated;
   SDL_LockSurface(canvas);
   if (!valid_) {
     SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
     updated.push_back({0, 0, surface->w, surface->h});
   }
-  // Nearest neighbour: window column X shows picture column X * 640 / w of
-  // the frame, row Y shows row Y * rows / h.
-  std::vector<int> columnOf(frame.w);
-  for (int x = 0; x < frame.w; ++x) columnOf[x] = x * Width / frame.w;
+  uint32_t* origin =
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + frame.y * canvas->pitch) +
+      frame.x;
+  bool underNote = !valid_ || note_ != drawnNote_;
+  const Rect note = NoteBox(frame, static_cast<int>(note_.size()));
   for (const SDL_Rect& band : bands) {
-    const int x0 = (band.x * frame.w + Width - 1) / Width;
-    const int x1 = ((band.x + band.w) * frame.w + Width - 1) / Width;
-    const int y0 = (band.y * frame.h + rows - 1) / rows;
-    const int y1 = ((band.y + band.h) * frame.h + rows - 1) / rows;
-    int lastSource = -1;
-    uint32_t* lastRow = nullptr;
-    for (int y = y0; y < y1; ++y) {
-      uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
-                                                  (frame.y + y) * canvas->pitch) +
-                      frame.x;
-      const int source = y * rows / frame.h;
-      if (source == lastSource) {
-        std::memcpy(out + x0, lastRow + x0, sizeof(uint32_t) * (x1 - x0));
-      } else {
-        const uint8_t* in = pixels + source * Width;
-        for (int x = x0; x < x1; ++x) out[x] = colours[in[columnOf[x]] & 15];
-      }
-      lastSource = source;
-      lastRow = out;
-    }
-    if (valid_) updated.push_back({frame.x + x0, frame.y + y0, x1 - x0, y1 - y0});
+    const Rect r =
+        scaler_.Draw(pixels, colours, {band.x, band.y, band.w, band.h}, origin, canvas->pitch / 4);
+    const SDL_Rect drawn{frame.x + r.x, frame.y + r.y, r.w, r.h};
+    if (valid_) updated.push_back(drawn);
+    const SDL_Rect box{note.x, note.y, note.w, note.h};
+    underNote = underNote || SDL_HasIntersection(&drawn, &box);
   }
+  if (!note_.empty() && underNote) {
+    DrawNote(canvas, note);
+    if (valid_) updated.push_back({note.x, note.y, note.w, note.h});
+  }
+  drawnNote_ = note_;
   SDL_UnlockSurface(canvas);
   if (shadow_) {
     for (SDL_Rect r : updated) SDL_BlitSurface(shadow_, &r, surface, &r);
@@ -162,6 +165,37 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
   std::memcpy(shownPalette_, palette, 16);
   valid_ = true;
   return true;
+}
+
+void Window::SetNote(const std::string& note) { note_ = note; }
+
+int Window::NoteScale(const Rect& frame) { return std::max(1, frame.h / Height); }
+
+Rect Window::NoteBox(const Rect& frame, int length) {
+  if (length == 0) return {0, 0, 0, 0};
+  // 8 x 16 letters on a black band, a little above the bottom of the picture.
+  const int scale = NoteScale(frame);
+  const int w = std::min(frame.w, (8 * length + 8) * scale), h = 20 * scale;
+  return {frame.x + (frame.w - w) / 2, frame.y + frame.h - h - 8 * scale, w, h};
+}
+
+void Window::DrawNote(SDL_Surface* canvas, const Rect& box) {
+  const int scale = NoteScale(scaledFrame_);
+  const SDL_Rect band{box.x, box.y, box.w, box.h};
+  SDL_FillRect(canvas, &band, SDL_MapRGB(canvas->format, 0, 0, 0));
+  const uint32_t ink = SDL_MapRGB(canvas->format, 0xFF, 0xFF, 0x55);  // yellow
+  const int fits = std::min(static_cast<int>(note_.size()), box.w / (8 * scale) - 1);
+  for (int i = 0; i < fits; ++i) {
+    const uint8_t* glyph = Font8x16[static_cast<uint8_t>(note_[i])];
+    for (int gy = 0; gy < 16; ++gy) {
+      for (int gx = 0; gx < 8; ++gx) {
+        if (!(glyph[gy] & (0x80 >> gx))) continue;
+        const SDL_Rect dot{box.x + (4 + 8 * i + gx) * scale, box.y + (2 + gy) * scale, scale,
+                           scale};
+        SDL_FillRect(canvas, &dot, ink);
+      }
+    }
+  }
 }
 
 void Window::Close() {

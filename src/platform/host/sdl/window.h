@@ -1,19 +1,23 @@
 // The game's window: the 640 x 480 picture (or the 640 x 400 text screen,
-// stretched to the same 4:3 frame) scaled up by the largest whole factor the
-// window holds, nearest-neighbour, centred on black. Only what changed since
-// the last picture is redrawn.
+// stretched to the same 4:3 frame) at the largest size the window holds,
+// scaled as the settings say, centred on black, with the host's note (if
+// any) over it. Only what changed since the last picture is redrawn.
 #pragma once
 
 #include <SDL_video.h>
 
 #include <cstdint>
+#include <string>
+
+#include "launcher/settings.h"
+#include "platform/host/sdl/scaler.h"
 
 class Window {
  public:
   ~Window();
-  // Opens the window at the largest whole scale that fits the desktop with
-  // room to spare. False when no window can be made.
-  bool Open();
+  // Opens the window at the largest size that fits the usable desktop, or
+  // on the full screen. False when no window can be made.
+  bool Open(Scaling scaling, bool fullscreen);
   bool IsOpen() const { return window_ != nullptr; }
   uint32_t Id() const { return SDL_GetWindowID(window_); }
 
@@ -24,10 +28,24 @@ class Window {
   // Redraw everything next time (the window was uncovered or resized).
   void Invalidate() { valid_ = false; }
   void ToggleFullscreen();
+  // A line of code page 437 text over the bottom of the picture, never in
+  // it; empty for none.
+  void SetNote(const std::string& note);
 
  private:
   static constexpr int Width = 640, Height = 480;
 
+  // How large the note's letters are in a frame, and where a note of
+  // `length` letters goes.
+  static int NoteScale(const Rect& frame);
+  static Rect NoteBox(const Rect& frame, int length);
+  void DrawNote(SDL_Surface* canvas, const Rect& box);
+
+  Scaling scaling_ = Scaling::Sharp;
+  Scaler scaler_;
+  Rect scaledFrame_{0, 0, 0, 0};
+  int scaledRows_ = 0;
+  std::string note_, drawnNote_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* shadow_ = nullptr;  // the window in 32-bit colour, when it has another depth
   SDL_Surface* lastSurface_ = nullptr;
