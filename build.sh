@@ -9,7 +9,8 @@ what=${1:-run}
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
   libinih-dev libcli11-dev hershey-fonts-data console-setup-linux)
 if [ "$what" = test ]; then
-  packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev)
+  packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev libxtst-dev
+    libxdamage-dev)
 fi
 if [ "$what" = test ] || [ "$what" = web ]; then
   # The browser build; the test plays it in headless Chromium.
