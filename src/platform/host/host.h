@@ -17,7 +17,7 @@ class Host {
   virtual void WaitUntil(int64_t deadline) = 0;
   // Gives the host a chance to deliver keystrokes (PushKeystroke) and present
   // the picture. `busy` says the program is spinning on an empty keyboard,
-  // so the host may block for up to about a millisecond waiting for an event.
+  // so the host may block waiting for an event; a key ends the wait at once.
   virtual void PollKeyboard(bool busy) = 0;
   // Called while ReadKey finds the keyboard buffer empty; returns after
   // delivering at least one keystroke.

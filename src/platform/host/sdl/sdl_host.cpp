@@ -35,13 +35,12 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-// Waits on the desktop at most this long, so a signal is seen promptly.
-constexpr int64_t LongestWait = 10000;
-// How long a program spinning on an empty keyboard may be held waiting for
-// an event: keys and the window's events end the wait at once, and every
-// wake-up costs the CPU something (some tens of microseconds on a virtual
-// machine), so a screen waiting for a key wakes only this often.
-constexpr int64_t BusyWaitMicros = 10000;
+// Waits on the desktop last at most this long. Keys and the window's events
+// end a wait at once, a signal at the next wake-up; and every wake-up costs
+// the CPU something (SDL's look at the display's connection and ours at the
+// picture: over 100 microseconds on a virtual machine), so a screen waiting
+// for a key wakes only ten times a second.
+constexpr int64_t LongestWait = 100000;
 // How long a note stays over the picture.
 constexpr int64_t NoteMicros = 4000000;
 // A wait that ended later than this (the program was held up) is not made up.
@@ -209,7 +208,7 @@ void SdlHost::PollKeyboard(bool busy) {
     SleepUntil(NowMicros() + 1000);
   } else {
     const int64_t now = NowMicros();
-    const int64_t wake = std::min(now + BusyWaitMicros, NextWake(now));
+    const int64_t wake = std::min(now + LongestWait, NextWake(now));
     if (wake > now &&
         SDL_WaitEventTimeout(nullptr, static_cast<int>((wake - now + 999) / 1000)) == 0 &&
         NowMicros() < wake) {
