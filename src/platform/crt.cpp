@@ -2,6 +2,7 @@
 
 #include "platform/host/host.h"
 #include "platform/keyboard.h"
+#include "platform/run_tap.h"
 #include "platform/system.h"
 #include "platform/video.h"
 
@@ -21,9 +22,20 @@ bool spinning = false;
 
 bool CharacterWaiting() { return pendingScan >= 0 || count > 0; }
 
+RunTap* tap = nullptr;
+
 }  // namespace
 
+void SetRunTap(RunTap* runTap) { tap = runTap; }
+
+RunTap* TheRunTap() { return tap; }
+
 bool PushKeystroke(Keystroke key) {
+  if (tap) return tap->HostKeystroke(key);
+  return BufferKeystroke(key);
+}
+
+bool BufferKeystroke(Keystroke key) {
   if (count == KeyboardBufferSize) return false;
   buffer[(head + count) % KeyboardBufferSize] = key;
   ++count;
@@ -39,39 +51,48 @@ void ClearKeyboard() {
 }
 
 bool KeyPressed() {
+  if (tap) tap->ReadBegins();
   if (!CharacterWaiting()) TheHost().PollKeyboard(spinning);
   bool waiting = CharacterWaiting();
   spinning = !waiting;
+  if (tap) tap->ReadEnds(waiting);
   return waiting;
 }
 
 char ReadKey() {
+  if (tap) tap->ReadBegins();
   spinning = false;
+  char c;
   if (pendingScan >= 0) {
-    char scan = static_cast<char>(pendingScan);
+    c = static_cast<char>(pendingScan);
     pendingScan = -1;
-    return scan;
+  } else {
+    while (count == 0) TheHost().WaitForKeystroke();
+    Keystroke key = buffer[head];
+    head = (head + 1) % KeyboardBufferSize;
+    --count;
+    if (key.ascii == 0) pendingScan = key.scan;
+    c = static_cast<char>(key.ascii);
   }
-  while (count == 0) TheHost().WaitForKeystroke();
-  Keystroke key = buffer[head];
-  head = (head + 1) % KeyboardBufferSize;
-  --count;
-  if (key.ascii == 0) pendingScan = key.scan;
-  return static_cast<char>(key.ascii);
+  if (tap) tap->ReadEnds(true);
+  return c;
 }
 
 void Delay(uint16_t ms) {
+  if (tap) tap->DelayBegins(ms);
   spinning = false;
   Host& host = TheHost();
   host.WaitUntil(host.Now() + int64_t{ms} * 1000);
 }
 
 void Sound(uint16_t hz) {
+  if (tap) tap->SpeakerSet(hz);
   spinning = false;
   TheHost().Speaker(hz);
 }
 
 void NoSound() {
+  if (tap) tap->SpeakerSet(0);
   spinning = false;
   TheHost().Speaker(0);
 }

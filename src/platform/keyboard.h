@@ -14,7 +14,11 @@ struct Keystroke {
   bool operator==(const Keystroke&) const = default;
 };
 
-// Returns false when the buffer was full and the keystroke was lost.
+// Returns false when the buffer was full and the keystroke was lost. A run
+// tap, when one is installed, decides instead (it may refuse the player's
+// keys while a recorded game plays).
 bool PushKeystroke(Keystroke key);
+// Straight into the buffer, past any run tap.
+bool BufferKeystroke(Keystroke key);
 int KeystrokesWaiting();
 void ClearKeyboard();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/host/host.h"
+#include "platform/run_tap.h"
 
 uint32_t RandSeed = 0;
 
@@ -21,6 +22,7 @@ void RunError(int code) {
 }
 
 void Halt(int code) {
+  if (RunTap* tap = TheRunTap()) tap->ProgramEnds(code);
   TheHost().Exit(code);
   std::abort();  // no host returns from Exit
 }

@@ -1,0 +1,23 @@
+// A fast 64-bit hash for what a recorded game checks: the screen, the speaker
+// log, the bytes written to files. Not cryptographic; it only has to tell a
+// changed run from the same one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class RunHash {
+ public:
+  void Add(uint64_t value) {
+    value_ = (value_ ^ value) * 0x9E3779B97F4A7C15ull;
+    value_ ^= value_ >> 29;
+  }
+  void AddBytes(const void* data, size_t size);
+  uint64_t Value() const { return value_; }
+
+ private:
+  uint64_t value_ = 0x51ED270B27A5F00Dull;
+};
+
+// The screen as the game left it: the framebuffer, the palette and the mode.
+uint64_t ScreenHash();

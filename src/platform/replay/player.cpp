@@ -1,0 +1,257 @@
+#include "platform/replay/player.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host/host.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+Player* active = nullptr;  // the one whose file calls are installed
+
+constexpr uint8_t EscKey = 27;
+constexpr int64_t EscHeldMicros = 1000000;
+// Esc keystrokes closer together than this are one key held down: the first
+// typematic repeat comes at most a second after the key went down.
+constexpr int64_t EscGapMicros = 1100000;
+constexpr int64_t LongestPacedWait = 100000;  // so that a held Esc is seen within this
+
+}  // namespace
+
+Player::Player(const Recording& recording, bool paced) : recording_(recording), paced_(paced) {}
+
+Player::~Player() { Stop(); }
+
+void Player::Start() {
+  if (started_) return;
+  started_ = true;
+  startMicros_ = TheHost().Now();
+  active = this;
+  previousCalls_ = fileCalls;
+  fileCalls = {Open, Read, Write, Fsync, Close, Rename, Unlink};
+  SetRunTap(this);
+}
+
+void Player::Stop() {
+  if (!started_) return;
+  started_ = false;
+  if (TheRunTap() == this) SetRunTap(nullptr);
+  fileCalls = previousCalls_;
+  active = nullptr;
+}
+
+std::string Player::Where() const {
+  char where[160];
+  const uint64_t ms = trace_.programMs;
+  std::snprintf(where, sizeof where,
+                "at keyboard read %" PRIu64 ", wait %" PRIu64 " (%" PRIu64 ":%02" PRIu64
+                ".%03" PRIu64 " into the run)",
+                trace_.reads, trace_.delays, ms / 60000, ms / 1000 % 60, ms % 1000);
+  return where;
+}
+
+void Player::End(PlaybackResult::Kind kind, const std::string& message) {
+  if (paced_ && kind == PlaybackResult::Kind::Same) WaitFor(recording_.end.ms);
+  PlaybackResult result{kind, message, trace_.delays};
+  Stop();
+  if (onEnd) onEnd(result);
+  throw result;
+}
+
+void Player::Diverged(const std::string& what) {
+  End(PlaybackResult::Kind::Diverged, "diverged " + Where() + ": " + what);
+}
+
+void Player::NoKeystroke() {
+  Diverged("the game waits for a keystroke that the recording does not have");
+}
+
+bool Player::AtHostEnd() const {
+  return !recording_.end.byProgram && trace_.reads == recording_.end.reads &&
+         trace_.delays == recording_.end.delays;
+}
+
+void Player::CheckStop() {
+  if (stopAsked_) End(PlaybackResult::Kind::Stopped, "playback stopped");
+}
+
+void Player::WaitFor(uint64_t ms) {
+  Host& host = TheHost();
+  const int64_t deadline =
+      startMicros_ + static_cast<int64_t>(std::min<uint64_t>(ms, INT64_MAX / 4000) * 1000);
+  while (!stopAsked_ && host.Now() < deadline) {
+    host.WaitUntil(std::min(deadline, host.Now() + LongestPacedWait));
+  }
+}
+
+bool Player::HostKeystroke(Keystroke key) {
+  if (key.ascii == EscKey) {
+    const int64_t now = TheHost().Now();
+    if (escLast_ < 0 || now - escLast_ > EscGapMicros) escFirst_ = now;
+    escLast_ = now;
+    if (now - escFirst_ >= EscHeldMicros) stopAsked_ = true;
+  }
+  return false;
+}
+
+// What differs between the run's end and the recorded one, or "".
+static std::string EndDifferences(const RunTrace& trace, const RecordingEnd& end, int code) {
+  std::string what;
+  auto add = [&what](const std::string& part) { what += (what.empty() ? "" : ", ") + part; };
+  if (code != end.exitCode) {
+    add("exit code " + std::to_string(code) + ", recorded " + std::to_string(end.exitCode));
+  }
+  if (trace.reads != end.reads) {
+    add(std::to_string(trace.reads) + " keyboard reads, recorded " + std::to_string(end.reads));
+  }
+  if (trace.delays != end.delays) {
+    add(std::to_string(trace.delays) + " waits, recorded " + std::to_string(end.delays));
+  }
+  if (ScreenHash() != end.screen) add("the screen differs");
+  if (trace.speaker.Value() != end.speaker) add("the speaker log differs");
+  if (trace.files.Value() != end.files) add("the bytes written to files differ");
+  return what;
+}
+
+void Player::ReadBegins() {
+  const bool checkpointDue = trace_.ReadBegins();
+  CheckStop();
+  const RecordingEnd& end = recording_.end;
+  if (AtHostEnd()) {
+    std::string what = EndDifferences(trace_, end, end.exitCode);
+    if (!what.empty()) Diverged(what);
+    End(PlaybackResult::Kind::Same, "");
+  }
+  if (trace_.reads > end.reads) Diverged("the run goes on past its recorded end");
+  if (checkpointDue) CompareCheckpoint();
+  const std::vector<RecordedKeystroke>& keys = recording_.keystrokes;
+  for (; nextKey_ < keys.size() && keys[nextKey_].read == trace_.reads; ++nextKey_) {
+    const RecordedKeystroke& key = keys[nextKey_];
+    if (paced_) {
+      WaitFor(key.ms);
+      CheckStop();
+    }
+    const bool full = KeystrokesWaiting() == KeyboardBufferSize;
+    if (key.dropped != full) {
+      Diverged(full ? "the keyboard buffer is full" : "the keyboard buffer has room");
+    }
+    if (!key.dropped) BufferKeystroke({key.ascii, key.scan});
+  }
+}
+
+void Player::CompareCheckpoint() {
+  const std::vector<Checkpoint>& checkpoints = recording_.checkpoints;
+  if (nextCheckpoint_ == checkpoints.size()) {
+    Diverged("a checkpoint falls due that the recorded run never came to");
+  }
+  const Checkpoint& recorded = checkpoints[nextCheckpoint_++];
+  const Checkpoint now = trace_.TakeCheckpoint();
+  std::string what;
+  auto add = [&what](const std::string& part) { what += (what.empty() ? "" : ", ") + part; };
+  if (now.reads != recorded.reads || now.delays != recorded.delays) {
+    add("the recorded run came to this checkpoint at keyboard read " +
+        std::to_string(recorded.reads) + ", wait " + std::to_string(recorded.delays));
+  } else {
+    if (now.screen != recorded.screen) add("the screen differs");
+    if (now.speaker != recorded.speaker) add("the speaker log differs");
+    if (now.files != recorded.files) add("the bytes written to files differ");
+  }
+  if (what.empty()) {
+    lastMatched_ = now;
+    return;
+  }
+  Diverged(what + " (the last checkpoint that matched: keyboard read " +
+           std::to_string(lastMatched_.reads) + ", wait " + std::to_string(lastMatched_.delays) +
+           ")");
+}
+
+void Player::DelayBegins(uint16_t ms) {
+  const bool checkpointDue = trace_.DelayBegins(ms);
+  CheckStop();
+  const RecordingEnd& end = recording_.end;
+  if (checkpointDue) CompareCheckpoint();
+  if (AtHostEnd()) {
+    std::string what = EndDifferences(trace_, end, end.exitCode);
+    if (!what.empty()) Diverged(what);
+    End(PlaybackResult::Kind::Same, "");
+  }
+  if (trace_.delays > end.delays) Diverged("the run goes on past its recorded end");
+}
+
+void Player::ProgramEnds(int code) {
+  const RecordingEnd& end = recording_.end;
+  if (!end.byProgram) {
+    Diverged("the program ends itself with code " + std::to_string(code) +
+             "; the recorded run was ended from outside");
+  }
+  std::string what = EndDifferences(trace_, end, code);
+  if (!what.empty()) Diverged("the program ends: " + what);
+  End(PlaybackResult::Kind::Same, "");
+}
+
+int Player::Open(const char* path, int flags) {
+  Player& p = *active;
+  if ((flags & O_ACCMODE) != O_RDONLY) {
+    p.openFiles_[p.nextFd_] = {"", 0, true};
+    return p.nextFd_++;
+  }
+  ++p.opens_;
+  const std::vector<RecordedFile>& files = p.recording_.files;
+  if (p.nextFile_ < files.size() && files[p.nextFile_].open == p.opens_) {
+    const RecordedFile& file = files[p.nextFile_++];
+    if (file.name != path) {
+      p.Diverged(std::string("the program opens ") + path + ", the recorded run " + file.name);
+    }
+    p.files_[file.name] = file;
+  }
+  auto file = p.files_.find(path);
+  if (file == p.files_.end() || file->second.error != 0) {
+    errno = file == p.files_.end() ? ENOENT : file->second.error;
+    return -1;
+  }
+  p.openFiles_[p.nextFd_] = {file->second.contents, 0, false};
+  return p.nextFd_++;
+}
+
+ssize_t Player::Read(int fd, void* buffer, size_t count) {
+  auto file = active->openFiles_.find(fd);
+  if (file == active->openFiles_.end() || file->second.forWriting) {
+    errno = EBADF;
+    return -1;
+  }
+  MemoryFile& f = file->second;
+  const size_t n = std::min(count, f.contents.size() - f.position);
+  std::memcpy(buffer, f.contents.data() + f.position, n);
+  f.position += n;
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t Player::Write(int fd, const void* buffer, size_t count) {
+  auto file = active->openFiles_.find(fd);
+  if (file == active->openFiles_.end() || !file->second.forWriting) {
+    errno = EBADF;
+    return -1;
+  }
+  active->trace_.Written(buffer, count);
+  return static_cast<ssize_t>(count);
+}
+
+int Player::Fsync(int) { return 0; }
+
+int Player::Close(int fd) {
+  if (active->openFiles_.erase(fd) == 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return 0;
+}
+
+int Player::Rename(const char*, const char*) { return 0; }
+
+int Player::Unlink(const char*) { return 0; }

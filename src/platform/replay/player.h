@@ -1,0 +1,90 @@
+// Plays a recorded run: installs itself as the run tap and in place of the
+// file calls. Each recorded keystroke enters the keyboard buffer just before
+// the keyboard read it arrived before; the keys of the player at the
+// keyboard are kept out. Files are read as the recording says and written
+// to nowhere: the player's own files are never touched. At the end, or at
+// the first sign that the run went another way, it ends the run (onEnd).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/replay/recording.h"
+#include "platform/replay/run_trace.h"
+#include "platform/run_tap.h"
+#include "platform/textfile.h"
+
+struct PlaybackResult {
+  enum class Kind { Same, Diverged, Stopped };
+  Kind kind;
+  std::string message;  // one line: where and how a run diverged
+  uint64_t delays;      // waits played
+};
+
+class Player : public RunTap {
+ public:
+  // `paced`: keystrokes wait for the moment they came, so the run plays at
+  // its original speed (a window); otherwise it plays as fast as it can.
+  Player(const Recording& recording, bool paced);
+  ~Player() override;
+
+  void Start();
+  void Stop();
+
+  // Called when the run has played out, diverged or was stopped; must not
+  // return (it ends the program, or throws). Unset: the result is thrown.
+  std::function<void(const PlaybackResult&)> onEnd;
+
+  // The host's keyboard: a keystroke the game never sees. Esc held for a
+  // second (the keystroke and its typematic repeats) stops the playback.
+  bool HostKeystroke(Keystroke key) override;
+  void ReadBegins() override;
+  void ReadEnds(bool characterWaiting) override { trace_.ReadEnds(characterWaiting); }
+  void DelayBegins(uint16_t ms) override;
+  void SpeakerSet(uint16_t hz) override { trace_.SpeakerSet(hz); }
+  void ProgramEnds(int code) override;
+  // The game waits for a keystroke that the recording does not have.
+  [[noreturn]] void NoKeystroke();
+
+  const RunTrace& Trace() const { return trace_; }
+
+ private:
+  struct MemoryFile {
+    std::string contents;
+    size_t position = 0;
+    bool forWriting = false;
+  };
+  static int Open(const char* path, int flags);
+  static ssize_t Read(int fd, void* buffer, size_t count);
+  static ssize_t Write(int fd, const void* buffer, size_t count);
+  static int Fsync(int fd);
+  static int Close(int fd);
+  static int Rename(const char* from, const char* to);
+  static int Unlink(const char* path);
+
+  [[noreturn]] void End(PlaybackResult::Kind kind, const std::string& message);
+  [[noreturn]] void Diverged(const std::string& what);
+  // The run has come to the step at which the host ended it.
+  bool AtHostEnd() const;
+  void CheckStop();
+  void CompareCheckpoint();
+  void WaitFor(uint64_t ms);
+  std::string Where() const;
+
+  const Recording& recording_;
+  bool paced_;
+  bool started_ = false;
+  RunTrace trace_;
+  size_t nextKey_ = 0, nextFile_ = 0, nextCheckpoint_ = 0;
+  Checkpoint lastMatched_{};
+  int64_t startMicros_ = 0;
+  int64_t escFirst_ = -1, escLast_ = -1;  // the Esc being held
+  bool stopAsked_ = false;
+  FileCalls previousCalls_{};
+  uint64_t opens_ = 0;
+  std::map<std::string, RecordedFile> files_;  // what each file holds now
+  std::map<int, MemoryFile> openFiles_;
+  int nextFd_ = 1000;
+};

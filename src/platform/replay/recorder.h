@@ -1,0 +1,59 @@
+// Records the run in progress: installs itself as the run tap and in front of
+// the file calls, and hands out the recording at any moment.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/replay/recording.h"
+#include "platform/replay/run_trace.h"
+#include "platform/run_tap.h"
+#include "platform/textfile.h"
+
+class Recorder : public RunTap {
+ public:
+  explicit Recorder(std::string programVersion);
+  ~Recorder() override;
+
+  // From now on every keystroke, read and file is recorded.
+  void Start();
+  void Stop();
+
+  // The run so far, as if it ended now; `byProgram` with the program's code.
+  Recording Snapshot(bool byProgram = false, int exitCode = 0);
+
+  // Called once when the program ends itself, with the whole recording.
+  std::function<void(const Recording&)> onProgramEnd;
+
+  void ReadBegins() override;
+  void ReadEnds(bool characterWaiting) override { trace_.ReadEnds(characterWaiting); }
+  bool HostKeystroke(Keystroke key) override;
+  void DelayBegins(uint16_t ms) override;
+  void SpeakerSet(uint16_t hz) override { trace_.SpeakerSet(hz); }
+  void ProgramEnds(int code) override;
+
+ private:
+  struct OpenFile {
+    uint64_t open;
+    std::string name;
+    std::string contents;  // what the program has read of it
+  };
+  static int Open(const char* path, int flags);
+  static ssize_t Read(int fd, void* buffer, size_t count);
+  static ssize_t Write(int fd, const void* buffer, size_t count);
+  static int Close(int fd);
+  // What a file gave: kept when it differs from what it gave last time.
+  void Seen(uint64_t open, const std::string& name, int error, std::string contents);
+  uint64_t Milliseconds() const;
+
+  RunTrace trace_;
+  Recording recording_;
+  int64_t startMicros_ = 0;
+  bool started_ = false;
+  FileCalls previousCalls_{};
+  uint64_t opens_ = 0;
+  std::map<int, OpenFile> openFiles_;             // by descriptor
+  std::map<std::string, RecordedFile> lastSeen_;  // by name
+};

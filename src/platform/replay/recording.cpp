@@ -1,0 +1,370 @@
+#include "platform/replay/recording.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/replay/hash.h"
+
+namespace {
+
+constexpr char Magic[] = "QNTRREC\x1a";
+constexpr size_t MagicSize = 8;
+constexpr uint8_t FormatVersion = 1;
+constexpr size_t ChecksumSize = 8;
+
+// The keystroke byte: the high nibble says what follows, the low one is the
+// step in keyboard reads from the keystroke before (15: a varint follows
+// with the rest).
+constexpr int DictionarySize = 12;  // kinds 0..11: the first distinct keystrokes
+constexpr int NewKeystroke = 12;    // ascii and scan follow
+constexpr int DroppedKeystroke = 13;
+constexpr uint64_t NibbleEscape = 15;
+
+constexpr size_t LongestVersion = 256;
+constexpr size_t LongestName = 4096;
+constexpr size_t LargestFile = 1 << 20;
+
+class Writer {
+ public:
+  void Byte(uint8_t b) { bytes += static_cast<char>(b); }
+  void Varint(uint64_t v) {
+    for (; v >= 0x80; v >>= 7) Byte(static_cast<uint8_t>(v | 0x80));
+    Byte(static_cast<uint8_t>(v));
+  }
+  void Fixed(uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void Text(std::string_view text) {
+    Varint(text.size());
+    bytes += text;
+  }
+  std::string bytes;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool Byte(uint8_t& b) {
+    if (at_ >= bytes_.size()) return false;
+    b = static_cast<uint8_t>(bytes_[at_++]);
+    return true;
+  }
+  bool Varint(uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      uint8_t b;
+      if (!Byte(b)) return false;
+      if (shift == 63 && b > 1) return false;
+      v |= uint64_t{b & 0x7fu} << shift;
+      if ((b & 0x80) == 0) return true;
+    }
+    return false;
+  }
+  bool Fixed(uint64_t& v, int size) {
+    v = 0;
+    for (int i = 0; i < size; ++i) {
+      uint8_t b;
+      if (!Byte(b)) return false;
+      v |= uint64_t{b} << (8 * i);
+    }
+    return true;
+  }
+  bool Text(std::string& text, size_t longest) {
+    uint64_t size;
+    if (!Varint(size) || size > longest || size > Left()) return false;
+    text.assign(bytes_.substr(at_, size));
+    at_ += size;
+    return true;
+  }
+  // A count of items that take at least a byte each.
+  bool Count(uint64_t& n) { return Varint(n) && n <= Left(); }
+  size_t Left() const { return bytes_.size() - at_; }
+
+ private:
+  std::string_view bytes_;
+  size_t at_ = 0;
+};
+
+void EncodeKeystrokes(Writer& out, const std::vector<RecordedKeystroke>& keystrokes) {
+  out.Varint(keystrokes.size());
+  std::vector<uint16_t> dictionary;
+  uint64_t read = 0, ms = 0;
+  for (const RecordedKeystroke& key : keystrokes) {
+    const uint16_t code = static_cast<uint16_t>(key.ascii << 8 | key.scan);
+    int kind = DroppedKeystroke;
+    if (!key.dropped) {
+      kind = NewKeystroke;
+      for (size_t i = 0; i < dictionary.size(); ++i) {
+        if (dictionary[i] == code) kind = static_cast<int>(i);
+      }
+      if (kind == NewKeystroke && dictionary.size() < DictionarySize) dictionary.push_back(code);
+    }
+    const uint64_t step = key.read - read;
+    out.Byte(static_cast<uint8_t>(kind << 4 | std::min(step, NibbleEscape)));
+    if (step >= NibbleEscape) out.Varint(step - NibbleEscape);
+    if (kind >= NewKeystroke) {
+      out.Byte(key.ascii);
+      out.Byte(key.scan);
+    }
+    out.Varint(key.ms - ms);
+    read = key.read;
+    ms = key.ms;
+  }
+}
+
+bool DecodeKeystrokes(Reader& in, std::vector<RecordedKeystroke>& keystrokes) {
+  uint64_t n;
+  if (!in.Count(n)) return false;
+  std::vector<uint16_t> dictionary;
+  uint64_t read = 0, ms = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    uint8_t first;
+    if (!in.Byte(first)) return false;
+    const int kind = first >> 4;
+    uint64_t step = first & 15, more = 0, msStep;
+    if (step == NibbleEscape && !in.Varint(more)) return false;
+    step += more;
+    RecordedKeystroke key{};
+    if (kind < NewKeystroke) {
+      if (static_cast<size_t>(kind) >= dictionary.size()) return false;
+      key.ascii = static_cast<uint8_t>(dictionary[kind] >> 8);
+      key.scan = static_cast<uint8_t>(dictionary[kind]);
+    } else if (kind <= DroppedKeystroke) {
+      if (!in.Byte(key.ascii) || !in.Byte(key.scan)) return false;
+      key.dropped = kind == DroppedKeystroke;
+      if (!key.dropped && dictionary.size() < DictionarySize) {
+        dictionary.push_back(static_cast<uint16_t>(key.ascii << 8 | key.scan));
+      }
+    } else {
+      return false;
+    }
+    if (!in.Varint(msStep) || step > MostRunSteps - read || msStep > UINT64_MAX / 2 - ms) {
+      return false;
+    }
+    key.read = read += step;
+    key.ms = ms += msStep;
+    if (key.read == 0) return false;
+    keystrokes.push_back(key);
+  }
+  return true;
+}
+
+void EncodeFiles(Writer& out, const std::vector<RecordedFile>& files) {
+  out.Varint(files.size());
+  uint64_t open = 0;
+  for (const RecordedFile& file : files) {
+    out.Varint(file.open - open);
+    out.Text(file.name);
+    out.Varint(static_cast<uint64_t>(file.error));
+    out.Text(file.contents);
+    open = file.open;
+  }
+}
+
+bool DecodeFiles(Reader& in, std::vector<RecordedFile>& files) {
+  uint64_t n;
+  if (!in.Count(n)) return false;
+  uint64_t open = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    RecordedFile file;
+    uint64_t step, error;
+    if (!in.Varint(step) || step == 0 || step > MostRunSteps - open) return false;
+    if (!in.Text(file.name, LongestName) || !in.Varint(error) || error > 4095) return false;
+    if (!in.Text(file.contents, LargestFile)) return false;
+    file.open = open += step;
+    file.error = static_cast<int>(error);
+    files.push_back(std::move(file));
+  }
+  return true;
+}
+
+void EncodeCheckpoints(Writer& out, const std::vector<Checkpoint>& checkpoints) {
+  out.Varint(checkpoints.size());
+  uint64_t reads = 0, delays = 0;
+  for (const Checkpoint& point : checkpoints) {
+    out.Varint(point.reads - reads);
+    out.Varint(point.delays - delays);
+    out.Fixed(point.screen, 2);
+    out.Fixed(point.speaker, 2);
+    out.Fixed(point.files, 2);
+    reads = point.reads;
+    delays = point.delays;
+  }
+}
+
+bool DecodeCheckpoints(Reader& in, std::vector<Checkpoint>& checkpoints) {
+  uint64_t n;
+  if (!in.Count(n)) return false;
+  uint64_t reads = 0, delays = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    uint64_t readStep, delayStep, screen, speaker, files;
+    if (!in.Varint(readStep) || readStep > MostRunSteps - reads) return false;
+    if (!in.Varint(delayStep) || delayStep > MostRunSteps - delays) return false;
+    if (!in.Fixed(screen, 2) || !in.Fixed(speaker, 2) || !in.Fixed(files, 2)) return false;
+    reads += readStep;
+    delays += delayStep;
+    checkpoints.push_back({reads, delays, static_cast<uint16_t>(screen),
+                           static_cast<uint16_t>(speaker), static_cast<uint16_t>(files)});
+  }
+  return true;
+}
+
+void EncodeEnd(Writer& out, const RecordingEnd& end) {
+  out.Varint(end.reads);
+  out.Varint(end.delays);
+  out.Varint(end.ms);
+  out.Byte(end.byProgram);
+  out.Varint(static_cast<uint64_t>(end.exitCode));
+  out.Fixed(end.screen, 8);
+  out.Fixed(end.speaker, 8);
+  out.Fixed(end.files, 8);
+}
+
+bool DecodeEnd(Reader& in, RecordingEnd& end) {
+  uint8_t byProgram;
+  uint64_t code;
+  if (!in.Varint(end.reads) || !in.Varint(end.delays) || !in.Varint(end.ms)) return false;
+  if (!in.Byte(byProgram) || byProgram > 1 || !in.Varint(code) || code > 255) return false;
+  end.byProgram = byProgram;
+  end.exitCode = static_cast<int>(code);
+  return in.Fixed(end.screen, 8) && in.Fixed(end.speaker, 8) && in.Fixed(end.files, 8) &&
+         end.reads <= MostRunSteps && end.delays <= MostRunSteps;
+}
+
+// What a decoded recording must hold together: every keystroke and
+// checkpoint within the run, at least a checkpoint for every CheckpointDelays
+// waits.
+const char* Inconsistency(const Recording& r) {
+  if (!r.keystrokes.empty() && r.keystrokes.back().read > r.end.reads + 1) {
+    return "a keystroke after the end of the run";
+  }
+  if (r.checkpoints.size() < r.end.delays / CheckpointDelays) return "checkpoints missing";
+  if (!r.checkpoints.empty() &&
+      (r.checkpoints.back().reads > r.end.reads || r.checkpoints.back().delays > r.end.delays)) {
+    return "a checkpoint after the end of the run";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string EncodeRecording(const Recording& recording) {
+  Writer out;
+  out.bytes.assign(Magic, MagicSize);
+  out.Byte(FormatVersion);
+  out.Text(recording.programVersion);
+  EncodeKeystrokes(out, recording.keystrokes);
+  EncodeFiles(out, recording.files);
+  EncodeCheckpoints(out, recording.checkpoints);
+  EncodeEnd(out, recording.end);
+  RunHash sum;
+  sum.AddBytes(out.bytes.data(), out.bytes.size());
+  out.Fixed(sum.Value(), 8);
+  return out.bytes;
+}
+
+bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& error) {
+  recording = Recording{};
+  if (bytes.size() < MagicSize ||
+      bytes.substr(0, MagicSize) != std::string_view(Magic, MagicSize)) {
+    error = "not a recorded game";
+    return false;
+  }
+  if (bytes.size() < MagicSize + 1 + ChecksumSize) {
+    error = "truncated";
+    return false;
+  }
+  if (static_cast<uint8_t>(bytes[MagicSize]) != FormatVersion) {
+    error = "recorded in format " + std::to_string(static_cast<uint8_t>(bytes[MagicSize])) +
+            ", this version reads format " + std::to_string(FormatVersion);
+    return false;
+  }
+  const std::string_view body = bytes.substr(0, bytes.size() - ChecksumSize);
+  RunHash sum;
+  sum.AddBytes(body.data(), body.size());
+  Reader checksum(bytes.substr(body.size()));
+  uint64_t stored;
+  checksum.Fixed(stored, 8);
+  if (stored != sum.Value()) {
+    error = "damaged or truncated (its checksum does not match)";
+    return false;
+  }
+  Reader in(body.substr(MagicSize + 1));
+  const bool whole = in.Text(recording.programVersion, LongestVersion) &&
+                     DecodeKeystrokes(in, recording.keystrokes) &&
+                     DecodeFiles(in, recording.files) &&
+                     DecodeCheckpoints(in, recording.checkpoints) && DecodeEnd(in, recording.end) &&
+                     in.Left() == 0;
+  if (!whole) {
+    error = "damaged (its contents do not parse)";
+    return false;
+  }
+  if (const char* wrong = Inconsistency(recording)) {
+    error = std::string("damaged (") + wrong + ")";
+    return false;
+  }
+  return true;
+}
+
+bool SaveRecording(const std::string& path, const Recording& recording, std::string& error) {
+  const std::string bytes = EncodeRecording(recording);
+  const std::string temporary = path + ".new";
+  errno = 0;
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = fd >= 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    ok = put > 0;
+    if (ok) done += static_cast<size_t>(put);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
+    if (fd >= 0) ::unlink(temporary.c_str());
+  }
+  return ok;
+}
+
+bool LoadRecording(const std::string& path, Recording& recording, std::string& error) {
+  // Only a regular file of a sane size: no FIFO, device or giant can hang or
+  // exhaust the program.
+  constexpr off_t LargestRecording = off_t{64} << 20;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  std::string bytes;
+  int failure = 0;
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    failure = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    failure = EINVAL;
+  } else if (info.st_size > LargestRecording) {
+    failure = EFBIG;
+  } else {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+  }
+  if (fd >= 0) ::close(fd);
+  if (failure != 0) {
+    error = path + ": " + (failure == EINVAL ? "not a regular file" : std::strerror(failure));
+    return false;
+  }
+  if (!DecodeRecording(bytes, recording, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,65 @@
+// A recorded game: everything that decided a run, and what the run came to.
+// The game reads no clock and its Random starts from the same seed every
+// time, so the keystrokes, the keyboard read before which each arrived and
+// the files it read decide a run entirely. docs/recording.md describes the
+// file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct RecordedKeystroke {
+  uint64_t read;  // the keyboard read (1 the first) before which it arrived
+  uint64_t ms;    // when, since the run began: only for playing at the original pace
+  uint8_t ascii, scan;
+  bool dropped;  // it found the keyboard buffer full
+};
+
+// What the program found when it opened a file for reading, recorded when it
+// differs from what the same file gave the last time.
+struct RecordedFile {
+  uint64_t open;  // the open for reading (1 the first) that found it
+  std::string name;
+  int error;  // 0: opened; else the system's error number (ENOENT: missing)
+  std::string contents;
+};
+
+// Taken before every CheckpointDelays-th wait of the program, and whenever
+// it begins to wait on a screen for a key.
+struct Checkpoint {
+  uint64_t reads, delays;  // keyboard reads and waits so far
+  uint16_t screen, speaker, files;
+};
+
+struct RecordingEnd {
+  uint64_t reads = 0, delays = 0;  // keyboard reads and waits in the whole run
+  uint64_t ms = 0;                 // how long the run took
+  bool byProgram = false;          // the program ended itself (else the host ended it)
+  int exitCode = 0;
+  uint64_t screen = 0, speaker = 0, files = 0;  // hashes of the end state
+};
+
+struct Recording {
+  std::string programVersion;
+  std::vector<RecordedKeystroke> keystrokes;
+  std::vector<RecordedFile> files;
+  std::vector<Checkpoint> checkpoints;
+  RecordingEnd end;
+};
+
+constexpr uint64_t CheckpointDelays = 1000;
+// No recording holds more keyboard reads or waits: a longer one would take
+// hours to check.
+constexpr uint64_t MostRunSteps = uint64_t{1} << 28;
+
+std::string EncodeRecording(const Recording& recording);
+// False with a one-line `error` when `bytes` are not a whole, sound recording.
+bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& error);
+
+// Writes the file crash-safely: a temporary file beside it, flushed, renamed
+// over it. False with the reason in `error`.
+bool SaveRecording(const std::string& path, const Recording& recording, std::string& error);
+// Reads and decodes the file.
+bool LoadRecording(const std::string& path, Recording& recording, std::string& error);

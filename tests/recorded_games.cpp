@@ -1,0 +1,154 @@
+#include "recorded_games.h"
+
+#include <algorithm>
+
+#include "platform/datadir.h"
+#include "platform/host/replay/headless_host.h"
+#include "platform/keyboard.h"
+#include "platform/replay/recorder.h"
+#include "shell/program.h"
+
+std::vector<TestHost::ScriptedKey> Typed(const std::string& characters) {
+  std::vector<TestHost::ScriptedKey> keys;
+  for (char c : characters) keys.push_back({0, {static_cast<uint8_t>(c), 0}});
+  return keys;
+}
+
+TestHost::ScriptedKey Extended(uint8_t scan) { return {0, {0, scan}}; }
+
+void Director::PollKeyboard(bool busy) {
+  if (busy) NextStep();
+  if (!busy && escAtTick > 0 && ticks + 1 == escAtTick) PushKeystroke({27, 1});
+  Autopilot::PollKeyboard(busy);
+  if (!busy && onTick) onTick(*this);
+}
+
+void Director::WaitForKeystroke() {
+  NextStep();
+  Autopilot::WaitForKeystroke();
+}
+
+void Director::NextStep() {
+  if (!ScriptEmpty() || KeystrokesWaiting() > 0 || steps.empty()) return;
+  DirectorStep step = std::move(steps.front());
+  steps.pop_front();
+  if (step.game) {
+    NewGame();
+    step.game(*this);
+  }
+  for (size_t i = 0; i < step.keys.size(); ++i) {
+    Key(step.keys[i].key.ascii, step.keys[i].key.scan,
+        now + firstKeyAfter + static_cast<int64_t>(i) * keyEvery);
+  }
+}
+
+namespace {
+
+constexpr uint8_t LeftArrow = 75;
+
+std::vector<TestHost::ScriptedKey> NameThenEnter(const std::string& name) {
+  return Typed(name + "\r");
+}
+
+// The tick of the first game at which Esc makes the lost ball and the end of
+// the game meet: the last look at the keyboard before the ball's falling
+// sweep sounds.
+int64_t TickBeforeFirstLostBall(const std::string& dataDirectory) {
+  Director trial;
+  size_t gameStart = 0;
+  int64_t before = 0;
+  struct Found {};
+  trial.steps.push_back({Typed("4"), [&gameStart](Autopilot& pilot) {
+                           pilot.miss = true;
+                           gameStart = pilot.speaker.size();
+                         }});
+  trial.onTick = [&](Director& d) {
+    const bool swept = std::any_of(d.speaker.begin() + static_cast<long>(gameStart),
+                                   d.speaker.end(), [](const auto& e) { return e.hz == 246; });
+    if (swept) throw Found{};
+    before = d.ticks;
+  };
+  ResetPlatform(trial);
+  SetProgramDataDirectory(dataDirectory);
+  try {
+    RunProgram();
+  } catch (const Found&) {
+  } catch (...) {
+  }
+  return before;
+}
+
+}  // namespace
+
+const std::vector<RecordedScenario>& RecordedScenarios() {
+  static const std::vector<RecordedScenario> scenarios = {
+      {"menus", "every menu screen, a chosen difficulty, a game ended at once, then \"5\"",
+       [](Director& d) {
+         d.steps = {{Typed("1"), {}},
+                    {Typed(" "), {}},
+                    {Typed("2"), {}},
+                    {Typed("3"), {}},
+                    {Typed("3"), {}},
+                    {Typed("x"), {}},
+                    {Typed("4"), [](Autopilot& pilot) { pilot.quitAfterTicks = pilot.ticks + 1; }},
+                    {Typed("5"), {}}};
+       }},
+      {"name_entry",
+       "a game that qualifies; the name typed with a slip taken back by the left arrow",
+       [](Director& d) {
+         std::vector<TestHost::ScriptedKey> name = Typed("QAZ");
+         name.push_back(Extended(LeftArrow));
+         for (auto key : Typed("X\r")) name.push_back(key);
+         d.steps = {{Typed("4"), [](Autopilot& pilot) { pilot.quitAfterBoards = 1; }},
+                    {name, {}},
+                    {Typed(" "), {}},
+                    {Typed("5"), {}}};
+       }},
+      {"level_nine", "a long game to level 9 with Shields and extra deflectors",
+       [](Director& d) {
+         d.steps = {{Typed("4"),
+                     [](Autopilot& pilot) {
+                       pilot.shieldEvery = 3;
+                       pilot.quitAfterBoards = 9;
+                     }},
+                    {NameThenEnter("NINE"), {}},
+                    {Typed(" "), {}},
+                    {Typed("5"), {}}};
+       }},
+      {"esc_lost_ball", "Esc in the tick that loses the ball: the deflector is lost all the same",
+       [](Director& d) {
+         d.escAtTick = TickBeforeFirstLostBall(ProgramDataDirectory());
+         d.steps = {{Typed("4"), [](Autopilot& pilot) { pilot.miss = true; }}, {Typed("5"), {}}};
+       }},
+  };
+  return scenarios;
+}
+
+Recording RecordScenario(const RecordedScenario& scenario, const std::string& dataDirectory) {
+  Director director;
+  SetProgramDataDirectory(dataDirectory);
+  scenario.script(director);
+  ResetPlatform(director);
+  SetProgramDataDirectory(dataDirectory);
+  Recorder recorder(QUENTARO_PROGRAM_VERSION);
+  Recording recording;
+  bool ended = false;
+  recorder.onProgramEnd = [&](const Recording& whole) {
+    recording = whole;
+    ended = true;
+  };
+  recorder.Start();
+  try {
+    RunProgram();
+  } catch (const ProgramExit&) {
+  } catch (const ScriptEnded&) {
+  }
+  if (!ended) recording = recorder.Snapshot();
+  recorder.Stop();
+  return recording;
+}
+
+PlaybackResult VerifyRecording(const Recording& recording, const std::string& dataDirectory) {
+  SetProgramDataDirectory(dataDirectory);
+  return PlayHeadless(recording, RunProgram);
+}

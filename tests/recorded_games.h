@@ -1,0 +1,66 @@
+// The recorded games kept in tests/recordings: each is a whole run of the
+// program, from start-up to "5", played by a director who answers every
+// screen from a list of steps while the autopilot plays the games. The
+// recordings are made on the test host (make_recordings) and checked on
+// every change; a change that alters any of them fails there.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "autopilot.h"
+#include "platform/replay/player.h"
+#include "platform/replay/recording.h"
+
+// One answer to a screen that waits for a key: the keys (each an ASCII
+// character, or 0 and a scan code), and what the autopilot should do in the
+// game that the keys may start.
+struct DirectorStep {
+  std::vector<TestHost::ScriptedKey> keys;
+  std::function<void(Autopilot&)> game;  // set: the keys start a game
+};
+
+// Typed characters, and an extended key by its scan code.
+std::vector<TestHost::ScriptedKey> Typed(const std::string& characters);
+TestHost::ScriptedKey Extended(uint8_t scan);
+
+class Director : public Autopilot {
+ public:
+  std::deque<DirectorStep> steps;
+  // Called at every tick of play (after the autopilot's look).
+  std::function<void(Director&)> onTick;
+  // Keys are typed this far apart, the first this long after the screen
+  // began to wait: a player's pace, so that a window plays it watchably.
+  int64_t firstKeyAfter = 800000, keyEvery = 180000;
+  // Esc before the autopilot's look at this tick (0: never).
+  int64_t escAtTick = 0;
+
+  void PollKeyboard(bool busy) override;
+  void WaitForKeystroke() override;
+
+ private:
+  void NextStep();
+};
+
+struct RecordedScenario {
+  std::string name;  // the file is tests/recordings/NAME.qrec
+  std::string description;
+  std::function<void(Director&)> script;
+};
+
+// The recorded games: every menu screen; a game that qualifies and types a
+// name with the left arrow; a long game to level 9 with Shields and extra
+// deflectors; a ball lost in the tick Esc is pressed.
+const std::vector<RecordedScenario>& RecordedScenarios();
+
+// Plays `scenario` from start-up on the test host with the recorder on, in
+// the current directory (which holds no high-score file, so the game starts
+// from its own table), with `dataDirectory` as the driver directory.
+Recording RecordScenario(const RecordedScenario& scenario, const std::string& dataDirectory);
+
+// Plays `recording` as fast as it can on the headless host through the whole
+// program, with `dataDirectory` as the driver directory.
+PlaybackResult VerifyRecording(const Recording& recording, const std::string& dataDirectory);

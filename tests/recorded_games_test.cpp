@@ -1,0 +1,211 @@
+// Recorded games: the committed recordings replay exactly, a recording
+// replays the run it was made from whatever the files outside say, and a run
+// that goes another way is caught and located.
+#include "recorded_games.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/replay/recording.h"
+#include "scratch_directory.h"
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const RecordedScenario& Scenario(const std::string& name) {
+  for (const RecordedScenario& s : RecordedScenarios()) {
+    if (s.name == name) return s;
+  }
+  throw std::runtime_error("no scenario " + name);
+}
+
+Recording Record(const RecordedScenario& scenario) {
+  ScratchDirectory directory;
+  return RecordScenario(scenario, QUENTARO_BUILD_DATA_DIR);
+}
+
+PlaybackResult Verify(const Recording& recording) {
+  ScratchDirectory directory;
+  return VerifyRecording(recording, QUENTARO_BUILD_DATA_DIR);
+}
+
+}  // namespace
+
+// When one of these fails, the game plays differently from when the
+// recording was made. If that is meant, make them anew (make_recordings).
+TEST(RecordedGameTest, CommittedRecordingsPlayOutTheSame) {
+  for (const RecordedScenario& scenario : RecordedScenarios()) {
+    SCOPED_TRACE(scenario.name + ": " + scenario.description);
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(LoadRecording(std::string(QUENTARO_RECORDINGS_DIR) + "/" + scenario.name + ".qrec",
+                              recording, error))
+        << error;
+    const PlaybackResult result = Verify(recording);
+    EXPECT_EQ(result.kind, PlaybackResult::Kind::Same)
+        << "tests/recordings/" << scenario.name << ".qrec " << result.message;
+    EXPECT_EQ(result.delays, recording.end.delays);
+  }
+}
+
+TEST(RecordedGameTest, ScenariosPlayWhatTheySay) {
+  {
+    ScratchDirectory directory;
+    const Recording r = RecordScenario(Scenario("name_entry"), QUENTARO_BUILD_DATA_DIR);
+    EXPECT_TRUE(r.end.byProgram);
+    EXPECT_NE(Slurp("QNTRHIGH.TXT").find("QAX     "), std::string::npos);
+    // No table yet (the game's own), then the one the game saved.
+    ASSERT_EQ(r.files.size(), 2u);
+    EXPECT_EQ(r.files[0].error, ENOENT);
+    EXPECT_EQ(r.files[1].contents, Slurp("QNTRHIGH.TXT"));
+  }
+  {
+    ScratchDirectory directory;
+    RecordScenario(Scenario("level_nine"), QUENTARO_BUILD_DATA_DIR);
+    EXPECT_NE(Slurp("QNTRHIGH.TXT").find("NINE    9"), std::string::npos);
+  }
+}
+
+TEST(RecordedGameTest, PlaybackReadsTheRecordedTableAndWritesNothing) {
+  ScratchDirectory directory;
+  { std::ofstream("QNTRHIGH.TXT", std::ios::binary) << "SOMEONE 9 999999\r\n"; }
+  const std::string table = Slurp("QNTRHIGH.TXT");
+  // The table changes on the disk between two looks at the high scores: the
+  // playback shows what each look showed.
+  Director director;
+  director.steps = {{Typed("3"), {}},
+                    {Typed(" "), {}},
+                    {Typed("3"),
+                     [](Autopilot&) {
+                       std::ofstream("QNTRHIGH.TXT", std::ios::binary) << "ANOTHER 1   1000\r\n";
+                     }},
+                    {Typed(" "), {}},
+                    {Typed("4"), [](Autopilot& pilot) { pilot.quitAfterBoards = 1; }},
+                    {Typed("ME\r"), {}},
+                    {Typed(" "), {}},
+                    {Typed("5"), {}}};
+  RecordedScenario scenario{"table", "", [&](Director& d) { d.steps = director.steps; }};
+  const Recording recording = RecordScenario(scenario, QUENTARO_BUILD_DATA_DIR);
+  ASSERT_GE(recording.files.size(), 2u);
+  EXPECT_EQ(recording.files[0].contents.substr(0, 18), "SOMEONE 9 999999\r\n");
+  EXPECT_EQ(recording.files[1].contents.substr(0, 18), "ANOTHER 1   1000\r\n");
+
+  const std::string onDisk = "PLAYER  5  50000\r\n";
+  { std::ofstream("QNTRHIGH.TXT", std::ios::binary) << onDisk; }
+  const PlaybackResult result = VerifyRecording(recording, QUENTARO_BUILD_DATA_DIR);
+  EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
+  EXPECT_EQ(Slurp("QNTRHIGH.TXT"), onDisk);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+}
+
+TEST(RecordedGameTest, KeystrokesTheFullBufferDroppedAreReplayedAsDropped) {
+  // Twenty keys at once on the instructions screen: five find the buffer full.
+  RecordedScenario scenario{"storm", "", [](Director& d) {
+                              d.keyEvery = 0;
+                              d.steps = {{Typed("1" + std::string(19, 'z')), {}}, {Typed("5"), {}}};
+                            }};
+  const Recording recording = Record(scenario);
+  int dropped = 0;
+  for (const RecordedKeystroke& key : recording.keystrokes) dropped += key.dropped;
+  EXPECT_EQ(dropped, 5);
+  EXPECT_EQ(Verify(recording).kind, PlaybackResult::Kind::Same) << Verify(recording).message;
+}
+
+TEST(RecordedGameTest, ARunEndedFromOutsideEndsAtTheSameStep) {
+  // No "5": the script runs out while the menu waits, as a closed window would.
+  RecordedScenario scenario{"closed", "", [](Director& d) {
+                              d.steps = {{Typed("4"), [](Autopilot& pilot) {
+                                            pilot.quitAfterTicks = pilot.ticks + 300;
+                                          }}};
+                            }};
+  const Recording recording = Record(scenario);
+  EXPECT_FALSE(recording.end.byProgram);
+  const PlaybackResult result = Verify(recording);
+  EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
+  EXPECT_EQ(result.delays, recording.end.delays);
+}
+
+TEST(RecordedGameTest, ARunThatGoesAnotherWayIsCaughtAndLocated) {
+  const Recording original = Record(Scenario("name_entry"));
+  struct Case {
+    const char* what;
+    std::function<void(Recording&)> change;
+    const char* expected;  // in the message
+  };
+  const Case cases[] = {
+      {"a different letter in the name",
+       [](Recording& r) {
+         for (RecordedKeystroke& key : r.keystrokes) {
+           if (key.ascii == 'X') key.ascii = 'Y';
+         }
+       },
+       "the screen differs"},
+      {"the game's Esc a tick later",
+       [](Recording& r) {
+         for (RecordedKeystroke& key : r.keystrokes) {
+           if (key.ascii == 27) ++key.read;
+         }
+       },
+       "the recorded run came to this checkpoint at keyboard read "},
+      {"a picture that was not the same halfway",
+       [](Recording& r) {
+         for (Checkpoint& point : r.checkpoints) {
+           if (point.delays == 6000) point.screen ^= 1;
+         }
+       },
+       "matched: keyboard read "},
+      {"the end's screen", [](Recording& r) { r.end.screen ^= 1; }, "the screen differs"},
+      {"the last key too late", [](Recording& r) { r.keystrokes.back().read = r.end.reads + 1; },
+       "goes on past its recorded end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recording changed = original;
+    c.change(changed);
+    const PlaybackResult result = Verify(changed);
+    EXPECT_EQ(result.kind, PlaybackResult::Kind::Diverged);
+    EXPECT_NE(result.message.find("diverged at keyboard read "), std::string::npos)
+        << result.message;
+    EXPECT_NE(result.message.find(c.expected), std::string::npos) << result.message;
+  }
+}
+
+TEST(RecordingFileTest, RoundTripAndDamage) {
+  const Recording recording = Record(Scenario("name_entry"));
+  const std::string bytes = EncodeRecording(recording);
+  Recording decoded;
+  std::string error;
+  ASSERT_TRUE(DecodeRecording(bytes, decoded, error)) << error;
+  EXPECT_EQ(EncodeRecording(decoded), bytes);
+  EXPECT_EQ(decoded.keystrokes.size(), recording.keystrokes.size());
+  EXPECT_EQ(decoded.end.screen, recording.end.screen);
+
+  std::string flipped = bytes, newer = bytes;
+  flipped[bytes.size() / 2] ^= 0x20;
+  newer[8] = 2;
+  const struct {
+    std::string bytes;
+    const char* error;
+  } damaged[] = {
+      {"", "not a recorded game"},
+      {"QNTRHIGH.TXT is not this", "not a recorded game"},
+      {bytes.substr(0, 9), "truncated"},
+      {bytes.substr(0, bytes.size() - 1), "checksum"},
+      {flipped, "checksum"},
+      {newer, "format 2"},
+  };
+  for (const auto& d : damaged) {
+    EXPECT_FALSE(DecodeRecording(d.bytes, decoded, error));
+    EXPECT_NE(error.find(d.error), std::string::npos) << error;
+  }
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    EXPECT_FALSE(DecodeRecording(bytes.substr(0, n), decoded, error)) << n;
+  }
+}
