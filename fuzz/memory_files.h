@@ -20,6 +20,7 @@ inline size_t readSize = 128;  // the most one read hands out
 inline size_t position = 0;
 inline std::string written;  // the new file, until it is renamed
 inline int openFiles = 0;
+inline ino_t generation = 1;  // a new one with every rename, as a save makes
 
 constexpr int ReadFd = 100, WriteFd = 101;
 
@@ -69,11 +70,32 @@ inline int Close(int) {
 }
 inline int Rename(const char*, const char*) {
   contents = written;
+  ++generation;
   exists = true;
   return 0;
 }
 inline int Unlink(const char*) { return 0; }
+inline int Stat(const char*, struct stat* status) {
+  if (!exists) {
+    errno = ENOENT;
+    return -1;
+  }
+  *status = {};
+  status->st_mode = S_IFREG | 0644;
+  status->st_ino = generation;
+  status->st_size = static_cast<off_t>(contents.size());
+  return 0;
+}
+inline int Fstat(int, struct stat* status) { return Stat("QNTRHIGH.TXT", status); }
+inline int Fchmod(int, mode_t) { return 0; }
+inline int Fchown(int, uid_t, gid_t) { return 0; }
+inline ssize_t Readlink(const char*, char*, size_t) {
+  errno = EINVAL;  // no links here
+  return -1;
+}
+inline int Flock(int, int) { return 0; }
 
-constexpr FileCalls Calls = {Open, Read, Write, Fsync, Close, Rename, Unlink};
+constexpr FileCalls Calls = {Open,  Read, Write,  Fsync,  Close,    Rename, Unlink,
+                             Fstat, Stat, Fchmod, Fchown, Readlink, Flock};
 
 }  // namespace memory_files

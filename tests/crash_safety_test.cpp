@@ -67,6 +67,7 @@ TEST(CrashSafetyTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
   std::mt19937 random(20261220);
   long generation = 0;  // in the file
   int killedBeforeTheFirstSave = 0, killedWithANewFileHalfDone = 0, killedAfterTheRename = 0;
+  long filesBefore = 1;
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     int status = 0;
@@ -84,7 +85,10 @@ TEST(CrashSafetyTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
       ASSERT_EQ(now, GenerationFile(saved)) << "killed after " << us << " us";
       generation = saved;
     }
-    if (std::filesystem::exists(file + ".new")) ++killedWithANewFileHalfDone;
+    // A new file begun and not renamed stays behind under a name of its own.
+    const long files = std::distance(std::filesystem::directory_iterator(directory.path()), {});
+    if (files > filesBefore) ++killedWithANewFileHalfDone;
+    filesBefore = files;
   }
   std::printf(
       "%d trials, %ld saves: killed before the first save %d, with a new file begun %d, "

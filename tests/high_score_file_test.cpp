@@ -1,7 +1,11 @@
 #include "scores/high_score_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,7 +75,9 @@ const ReadCase ReadCases[] = {
     {"a score longer than 64 characters",
      "ANN     3 " + std::string(63, '0') + "1.5e3\r\n" + Bob,
      {{1, 3, "ANN     "}, {50, 2, "BOB     "}}},
-    {"LF line ends", "ANN     3   1200\nBOB     2     50\n", {{1200, 3, "ANN     "}}},
+    {"LF line ends",
+     "ANN     3   1200\nBOB     2     50\nCID\n4 7\n",
+     {{1200, 3, "ANN     "}, {50, 2, "BOB     "}, {7, 4, "CID"}}},
     {"CR line ends",
      "ANN     3   1200\rBOB     2     50\r",
      {{1200, 3, "ANN     "}, {50, 2, "BOB     "}}},
@@ -153,7 +159,7 @@ TEST_F(HighScoreFileTest, ATableWrittenReadsBackTheSame) {
   LoadHighScores();
   written[10].name = "X       ";
   for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(Show(highScores[rank]), Show(written[rank]));
-  EXPECT_FALSE(fs::exists("QNTRHIGH.TXT.new"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
 }
 
 TEST_F(HighScoreFileTest, WithoutAFileTheShippedTableIsReadAndTheFirstSaveCreatesTheFile) {
@@ -196,28 +202,29 @@ bool Strikes(const std::string& call) {
   return true;
 }
 
-const FileCalls FaultyFileCalls = {
-    [](const char* path, int flags) {
-      return Strikes("open") ? -1 : SystemFileCalls.open(path, flags);
-    },
-    [](int fd, void* buffer, size_t count) -> ssize_t {
-      return Strikes("read") ? -1 : SystemFileCalls.read(fd, buffer, count);
-    },
-    [](int fd, const void* buffer, size_t count) -> ssize_t {
-      if (Strikes("write")) return fault.error == 0 ? 0 : -1;
-      return SystemFileCalls.write(fd, buffer, count);
-    },
-    [](int fd) { return Strikes("fsync") ? -1 : SystemFileCalls.fsync(fd); },
-    [](int fd) {
-      // A failing close still lets go of the handle, as POSIX close does.
-      int result = SystemFileCalls.close(fd);
-      return Strikes("close") ? -1 : result;
-    },
-    [](const char* from, const char* to) {
-      return Strikes("rename") ? -1 : SystemFileCalls.rename(from, to);
-    },
-    SystemFileCalls.unlink,
-};
+const FileCalls FaultyFileCalls = [] {
+  FileCalls calls = SystemFileCalls;
+  calls.open = [](const char* path, int flags) {
+    return Strikes("open") ? -1 : SystemFileCalls.open(path, flags);
+  };
+  calls.read = [](int fd, void* buffer, size_t count) -> ssize_t {
+    return Strikes("read") ? -1 : SystemFileCalls.read(fd, buffer, count);
+  };
+  calls.write = [](int fd, const void* buffer, size_t count) -> ssize_t {
+    if (Strikes("write")) return fault.error == 0 ? 0 : -1;
+    return SystemFileCalls.write(fd, buffer, count);
+  };
+  calls.fsync = [](int fd) { return Strikes("fsync") ? -1 : SystemFileCalls.fsync(fd); };
+  calls.close = [](int fd) {
+    // A failing close still lets go of the handle, as POSIX close does.
+    int result = SystemFileCalls.close(fd);
+    return Strikes("close") ? -1 : result;
+  };
+  calls.rename = [](const char* from, const char* to) {
+    return Strikes("rename") ? -1 : SystemFileCalls.rename(from, to);
+  };
+  return calls;
+}();
 
 int OpenHandles() {
   return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
@@ -273,13 +280,62 @@ TEST_F(HighScoreFileTest, AFailedLoadReportsTheError) {
   }
 }
 
+// Makes `folder` read-only for this process alone, even for root: a
+// read-only bind mount of it over itself in a private mount namespace.
+bool MountReadOnly(const fs::path& folder) {
+  const char* path = folder.c_str();
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(path, path, nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 &&
+         chdir(path) == 0;
+}
+
+// File calls that answer as a read-only file system does, where no mount
+// namespace may be made.
+const FileCalls ReadOnlyFileCalls = [] {
+  FileCalls calls = SystemFileCalls;
+  calls.open = [](const char* path, int flags) {
+    if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)) {
+      errno = EROFS;
+      return -1;
+    }
+    return SystemFileCalls.open(path, flags);
+  };
+  calls.rename = [](const char*, const char*) {
+    errno = EROFS;
+    return -1;
+  };
+  return calls;
+}();
+
+// Permissions do not bind root, which is how CI runs the tests, so the save
+// runs in a child process whose view of the folder is read-only.
 TEST_F(HighScoreFileTest, AReadOnlyDirectoryKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   WriteWholeFile(HighScoreFileName, std::string(StartingHighScores));
-  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-  highScores = SampleTable();
-  ExpectRunTimeError(host, 5, SaveHighScores);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() != 0) {
+      fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+    } else if (!MountReadOnly(directory.path())) {
+      fileCalls = ReadOnlyFileCalls;
+    }
+    highScores = SampleTable();
+    int code = 0;
+    try {
+      SaveHighScores();
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    }
+    const bool reported = host.standardOutput == "Runtime error 005 at 0000:0000.\n";
+    _exit(code == 5 && reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no error 005 and its report";
   EXPECT_EQ(ReadWholeFile(HighScoreFileName), StartingHighScores);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 // hand from the reading rules, read three ways that must agree: from memory,
 // from a file on disk, and from the file in reads of 7 bytes.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,7 +50,7 @@ const HostileCase HostileCases[] = {
      "\xC4\xD6\xDC\xE9\xFF\x80\xA0\x7F"
      "9 999999\r\n",
      {{999999, 9, "\xC4\xD6\xDC\xE9\xFF\x80\xA0\x7F"}}},
-    {"LF is part of a name", "ANN\n3 1200\n", {{0, 0, "ANN\n3 12"}}},  // level "00", then the end
+    {"LF ends a name", "ANN\n3 1200\nBOB\n", {{1200, 3, "ANN"}, {0, 0, "BOB"}}},
     {"a long name runs into the level", "ANNABELLE" + Repeat(300, 'x') + " 3 1200\r\n", {}, 106},
     {"an empty line is an empty name, and the level comes from the next line",
      "\r\n" + Ann,
@@ -149,12 +155,15 @@ const HostileCase HostileCases[] = {
     {"CR-only line ends, no final line end",
      "ANN     3   1200\rBOB     2     50\rCID     1 7",
      {AnnEntry, BobEntry, {7, 1, "CID     "}}},
-    {"LF-only line ends", "ANN     3   1200\nBOB     2     50\n", {AnnEntry}},
+    {"LF-only line ends", "ANN     3   1200\nBOB     2     50\n", {AnnEntry, BobEntry}},
     {"CR CR LF: an empty name and the next line's name for a level",
      Ann.substr(0, 16) + "\r\r\n" + Bob,
      {},
      106},
-    {"LF CR LF", Ann.substr(0, 16) + "\n\r\n" + Bob, {AnnEntry, BobEntry}},
+    {"LF CR LF: the LF ends the line, then an empty name and the next line's name for a level",
+     Ann.substr(0, 16) + "\n\r\n" + Bob,
+     {},
+     106},
     {"no final line end", Ann + "BOB     2     50", {AnnEntry, BobEntry}},
     {"lines after the tenth are never read",
      Ann + Bob + Ann + Bob + Ann + Bob + Ann + Bob + Ann + Bob + "not a number at all\r\n",
@@ -239,6 +248,52 @@ TEST(HostileHighScoreFileTest, TheScreensAfterAGameTakeWhateverAFileHolds) {
     CheckHighScore(5000, 5);
     host.Key(' ');
     ShowHighScores();
+  }
+}
+
+// "Files" that never end or never open: each is refused with error 5 before
+// a byte is read, at once, whether named directly or through a link.
+TEST(HostileHighScoreFileTest, AnythingButARegularFileIsRefusedAtOnce) {
+  ScratchDirectory directory;
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a pipe no one writes to", [] { ASSERT_EQ(mkfifo(HighScoreFileName, 0644), 0); }},
+      {"a link to a pipe",
+       [] {
+         ASSERT_EQ(mkfifo("pipe", 0644), 0);
+         fs::create_symlink("pipe", HighScoreFileName);
+       }},
+      {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", HighScoreFileName); }},
+      {"a link to /dev/null", [] { fs::create_symlink("/dev/null", HighScoreFileName); }},
+      {"a folder", [] { fs::create_directory(HighScoreFileName); }},
+      {"a socket",
+       [] {
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, HighScoreFileName);
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    c.make();
+    TestHost host;
+    ResetPlatform(host);
+    alarm(10);  // a load that waits or spins ends the test here
+    try {
+      LoadHighScores();
+      ADD_FAILURE() << "loaded";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 5);
+      EXPECT_EQ(host.standardOutput, "Runtime error 005 at 0000:0000.\n");
+    }
+    alarm(0);
   }
 }
 

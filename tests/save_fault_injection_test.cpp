@@ -40,6 +40,8 @@ bool Strikes(const char* call) {
 
 const FileCalls Faulty = {
     [](const char* path, int flags) {
+      // The folder is opened only to lock it, which a save can do without.
+      if (flags & O_DIRECTORY) return SystemFileCalls.open(path, flags);
       if (Strikes("open")) return -1;
       int fd = SystemFileCalls.open(path, flags);
       if ((flags & O_CREAT) == 0) checkHandle = fd;
@@ -65,6 +67,12 @@ const FileCalls Faulty = {
       }
       return SystemFileCalls.unlink(path);
     },
+    SystemFileCalls.fstat,
+    SystemFileCalls.stat,
+    SystemFileCalls.fchmod,
+    SystemFileCalls.fchown,
+    SystemFileCalls.readlink,
+    SystemFileCalls.flock,
 };
 
 // The errors each call can meet on a save, and the run-time error for each.
@@ -190,11 +198,14 @@ TEST_F(SaveFaultTest, ANewFileThatCannotBeRemovedStillLeavesTheOldOne) {
   unlinkFails = true;
   EXPECT_EQ(SaveFailing(firstWrite, ENOSPC), 101);
   EXPECT_EQ(ReadWholeFile(HighScoreFileName), "OLD\r\n");
-  // The one left behind is no obstacle to the next save.
+  // The one left behind is no obstacle to the next save, which makes one of
+  // its own.
   unlinkFails = false;
+  const std::vector<std::string> leftBehind = DirectoryListing();
+  EXPECT_EQ(leftBehind.size(), 2u);
   EXPECT_EQ(SaveFailing(SIZE_MAX, 0), 0);
   EXPECT_EQ(ReadWholeFile(HighScoreFileName).size(), 180u);
-  EXPECT_EQ(DirectoryListing(), std::vector<std::string>{HighScoreFileName});
+  EXPECT_EQ(DirectoryListing(), leftBehind);
 }
 
 }  // namespace

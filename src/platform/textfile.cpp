@@ -1,11 +1,15 @@
 #include "platform/textfile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <random>
+#include <thread>
 
 #include "platform/format.h"
 #include "platform/system.h"
@@ -18,6 +22,48 @@ constexpr size_t IntegerLength = 32;  // characters of a number that count
 constexpr size_t RealLength = 64;
 
 int SystemOpen(const char* path, int flags) { return ::open(path, flags | O_CLOEXEC, 0666); }
+int SystemStat(const char* path, struct stat* status) { return ::stat(path, status); }
+
+// How long a save waits for another instance's save to finish.
+constexpr auto LongestLockWait = std::chrono::seconds(2);
+// Symbolic links followed from a name to its file before giving up.
+constexpr int MostLinks = 40;
+// Names tried for a new file before giving up.
+constexpr int MostNewNames = 100;
+
+FileVersion VersionFrom(const struct stat& status) {
+  return {true, status.st_dev, status.st_ino, status.st_size,
+          int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file `name` leads to through symbolic links; `name` itself when it is
+// none or leads nowhere readable.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < MostLinks; ++hop) {
+    char link[4096];
+    ssize_t length = fileCalls.readlink(path.c_str(), link, sizeof link);
+    if (length < 0 || size_t(length) == sizeof link) return path;
+    std::string to(link, size_t(length));
+    path =
+        to.front() == '/' || path.find('/') == std::string::npos ? to : FolderOf(path) + "/" + to;
+  }
+  return path;
+}
+
+// A name beside `path` that no file had: six random letters and digits on.
+std::string NewNameBeside(const std::string& path) {
+  static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device source;
+  std::string name = path + ".";
+  for (int i = 0; i < 6; ++i) name += Letters[source() % (sizeof Letters - 1)];
+  return name;
+}
 
 // The run-time error number for the operating system's `error`; `otherwise`
 // for the errors that mean nothing more particular than a failed read or write.
@@ -141,11 +187,33 @@ void Flush(TextFile& f) {
 
 }  // namespace
 
-const FileCalls SystemFileCalls = {SystemOpen, ::read,   ::write, ::fsync,
-                                   ::close,    ::rename, ::unlink};
+const FileCalls SystemFileCalls = {SystemOpen, ::read,     ::write, ::fsync,    ::close,
+                                   ::rename,   ::unlink,   ::fstat, SystemStat, ::fchmod,
+                                   ::fchown,   ::readlink, ::flock};
 FileCalls fileCalls = SystemFileCalls;
 
 TextFile::~TextFile() { Release(*this); }
+
+FileVersion VersionOf(const std::string& name) {
+  struct stat status;
+  if (fileCalls.stat(name.c_str(), &status) != 0) return {};
+  return VersionFrom(status);
+}
+
+SaveLock::SaveLock(const std::string& name) {
+  fd_ = fileCalls.open(FolderOf(FollowLinks(name)).c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd_ < 0) return;
+  const auto giveUp = std::chrono::steady_clock::now() + LongestLockWait;
+  while (fileCalls.flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    // Another save holds it for a moment; one that is stuck is not waited for.
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+SaveLock::~SaveLock() {
+  if (fd_ >= 0) fileCalls.close(fd_);  // and the lock with it
+}
 
 void Assign(TextFile& f, const std::string& name) {
   f.name = name;
@@ -159,12 +227,18 @@ void AssignText(TextFile& f, std::string_view text) {
 
 bool ResetIfExists(TextFile& f) {
   Release(f);
+  f.version = {};
   if (f.inMemory) {
     f.buffer = f.text;
   } else {
-    f.fd = fileCalls.open(f.name.c_str(), O_RDONLY);
+    f.fd = fileCalls.open(f.name.c_str(), O_RDONLY | O_NONBLOCK);
     if (f.fd < 0 && errno == ENOENT) return false;
     if (f.fd < 0) Fail(f, ErrorNumber(errno, FileAccessDenied));
+    struct stat status;
+    if (fileCalls.fstat(f.fd, &status) != 0) Fail(f, ErrorNumber(errno, FileAccessDenied));
+    // A pipe, a device or a folder could keep the game waiting for ever.
+    if (!S_ISREG(status.st_mode)) Fail(f, FileAccessDenied);
+    f.version = VersionFrom(status);
   }
   f.mode = TextFile::Mode::Input;
   return true;
@@ -176,12 +250,26 @@ void Reset(TextFile& f) {
 
 void Rewrite(TextFile& f) {
   Release(f);
+  f.target = FollowLinks(f.name);
   // An existing file that may not be written stays as it is.
-  int old = fileCalls.open(f.name.c_str(), O_WRONLY);
+  int old = fileCalls.open(f.target.c_str(), O_WRONLY | O_NONBLOCK);
   if (old < 0 && errno != ENOENT) Fail(f, ErrorNumber(errno, FileAccessDenied));
-  if (old >= 0) fileCalls.close(old);
-  f.newName = f.name + ".new";
-  f.fd = fileCalls.open(f.newName.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  f.keepsOld = false;
+  if (old >= 0) {
+    struct stat status;
+    if (fileCalls.fstat(old, &status) == 0) {
+      f.keepsOld = true;
+      f.oldPermissions = status.st_mode & 0777;
+      f.oldGroup = status.st_gid;
+    }
+    fileCalls.close(old);
+  }
+  // A name nobody else made, never through a link someone planted.
+  for (int attempt = 0; attempt < MostNewNames; ++attempt) {
+    f.newName = NewNameBeside(f.target);
+    f.fd = fileCalls.open(f.newName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (f.fd >= 0 || errno != EEXIST) break;
+  }
   if (f.fd < 0) Fail(f, ErrorNumber(errno, FileAccessDenied));
   f.mode = TextFile::Mode::Output;
 }
@@ -189,11 +277,16 @@ void Rewrite(TextFile& f) {
 void Close(TextFile& f) {
   if (f.mode == TextFile::Mode::Output) {
     Flush(f);
+    if (f.keepsOld) {
+      // Where the system does not allow it, the new file keeps what it has.
+      fileCalls.fchown(f.fd, uid_t(-1), f.oldGroup);
+      fileCalls.fchmod(f.fd, f.oldPermissions);
+    }
     if (fileCalls.fsync(f.fd) != 0) Fail(f, ErrorNumber(errno, DiskFull));
     int fd = f.fd;
     f.fd = -1;
     if (fileCalls.close(fd) != 0) Fail(f, ErrorNumber(errno, DiskFull));
-    if (fileCalls.rename(f.newName.c_str(), f.name.c_str()) != 0) {
+    if (fileCalls.rename(f.newName.c_str(), f.target.c_str()) != 0) {
       Fail(f, ErrorNumber(errno, FileAccessDenied));
     }
     f.mode = TextFile::Mode::Closed;  // the new file is the file now
@@ -203,7 +296,7 @@ void Close(TextFile& f) {
 
 void Read(TextFile& f, std::string& text, size_t maxLength) {
   text.clear();
-  for (int c = Peek(f); text.size() < maxLength && c >= 0 && c != '\r'; c = Peek(f)) {
+  for (int c = Peek(f); text.size() < maxLength && c >= 0 && c != '\r' && c != '\n'; c = Peek(f)) {
     text += static_cast<char>(c);
     ++f.position;
   }
@@ -232,6 +325,7 @@ void Read(TextFile& f, double& value) {
 void ReadLn(TextFile& f) {
   for (int c = Peek(f); c >= 0; c = Peek(f)) {
     ++f.position;
+    if (c == '\n') return;  // a line end made bare by a conversion
     if (c == '\r') {
       if (Peek(f) == '\n') ++f.position;
       return;

@@ -7,7 +7,7 @@
 // - A character of code 26 (Ctrl-Z) is the end of the file for every read
 //   and is never consumed, so every read after it meets the end again.
 // - Read(f, text, n) takes characters until n are taken, the next one is CR
-//   (not consumed) or the file ends.
+//   or LF (not consumed) or the file ends.
 // - A number first skips every character of code 32 or below, line ends
 //   included, then takes the run of characters above 32 that follows. Only
 //   the first 32 characters of that run count for an integer and the first
@@ -17,14 +17,22 @@
 //   [+-]digits[.digits][(E|e)[+-]digits], within the range of a double; any
 //   other run, a 16-bit overflow among them, is error 106.
 // - ReadLn(f) consumes up to and including the next CR and an LF right after
-//   it, stopping early at the end of the file.
+//   it, or the next LF, stopping early at the end of the file. So a file whose
+//   CR LF line ends were converted to bare LFs reads as it did before.
 //
 // Writing: Rewrite never touches an existing file of that name. The text goes
-// to "<name>.new" beside it; Close flushes it to the disk and renames it over
-// the old file. When any of that fails, the new file is removed, the old one
-// is left as it was, and the program ends with the error's number.
+// to a new file of a name no other file has, beside the file (beside the file
+// a symbolic link leads to, when the name is one); Close gives it the old
+// file's permissions and, where the system allows, its group, flushes it to
+// the disk and renames it over the old file. When any of that fails, the new
+// file is removed, the old one is left as it was, and the program ends with
+// the error's number.
+//
+// Only regular files are read: anything else (a folder, a pipe, a device) is
+// refused with error 5 before a byte is read, and opening never waits.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -42,9 +50,41 @@ struct FileCalls {
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  int (*fstat)(int fd, struct stat* status);
+  int (*stat)(const char* path, struct stat* status);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  ssize_t (*readlink)(const char* path, char* buffer, size_t size);
+  int (*flock)(int fd, int operation);
 };
 extern const FileCalls SystemFileCalls;
 extern FileCalls fileCalls;  // the calls in use, SystemFileCalls at start
+
+// Which file a name stood for when it was read: a save by anyone else
+// replaces or changes it.
+struct FileVersion {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified = 0;  // nanoseconds
+  bool operator==(const FileVersion&) const = default;
+};
+FileVersion VersionOf(const std::string& name);
+
+// While it lives, other instances of the game that save `name` wait for
+// this one (an advisory lock on the folder the file is in). Where the folder
+// cannot be locked, saving goes on without.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& name);
+  ~SaveLock();
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 struct TextFile {
   enum class Mode { Closed, Input, Output };
@@ -64,7 +104,12 @@ struct TextFile {
   int fd = -1;
   std::string buffer;  // characters read and not yet taken, or written and not yet flushed
   size_t position = 0;
-  std::string newName;  // where Rewrite's text goes until Close
+  FileVersion version;    // of the file Reset opened
+  std::string target;     // the file Rewrite replaces: the name, its links followed
+  std::string newName;    // where Rewrite's text goes until Close
+  bool keepsOld = false;  // the new file takes the old one's permissions and group
+  mode_t oldPermissions = 0;
+  gid_t oldGroup = 0;
 };
 
 void Assign(TextFile& f, const std::string& name);

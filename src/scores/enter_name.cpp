@@ -6,6 +6,7 @@
 #include "platform/format.h"
 #include "platform/graph.h"
 #include "scores/default_colours.h"
+#include "scores/high_score_table.h"
 #include "scores/high_scores.h"
 #include "shell/graphics_startup.h"
 #include "sound/tone.h"
@@ -134,9 +135,7 @@ void EnterName(double score, int16_t level, int16_t position) {
   OutTextXY(319, 457, "Enter your name (8 characters max)");
 
   // Room for the new entry; the old tenth is lost.
-  for (int k = 10; k >= position + 1; --k) highScores[k] = highScores[k - 1];
-  highScores[position].score = score;
-  highScores[position].level = level;
+  InsertEntry(highScores, position, {score, level, ""});
 
   SetColor(Black);
   SetTextJustify(LeftText, CenterText);

@@ -1,9 +1,17 @@
 #include "scores/high_score_file.h"
 
 #include "platform/textfile.h"
+#include "scores/high_score_table.h"
 #include "scores/starting_high_scores.h"
 
 HighScoreTable highScores;
+
+namespace {
+
+// Which file LoadHighScores last read.
+FileVersion versionRead;
+
+}  // namespace
 
 void ReadHighScores(TextFile& f, HighScoreTable& table) {
   for (int i = 1; i <= 10; ++i) {
@@ -41,6 +49,7 @@ void LoadHighScores() {
   }
   ReadHighScores(f, highScores);
   Close(f);
+  versionRead = f.version;
 }
 
 void SaveHighScores() {
@@ -49,4 +58,19 @@ void SaveHighScores() {
   Rewrite(f);
   WriteHighScores(f, highScores);
   Close(f);
+}
+
+void SaveNewEntry(int16_t rank) {
+  SaveLock lock(HighScoreFileName);
+  if (VersionOf(HighScoreFileName) != versionRead) {
+    // Another game saved while this one was played or its name typed: the
+    // new entry goes into the table as it stands now, by the same rule, so
+    // neither score is lost.
+    const HighScoreEntry entry = highScores[rank];
+    LoadHighScores();
+    rank = QualifyingRank(highScores, entry.score);
+    if (rank == 0) return;
+    InsertEntry(highScores, rank, entry);
+  }
+  SaveHighScores();
 }

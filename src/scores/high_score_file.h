@@ -1,6 +1,8 @@
 // The ten best in the file "QNTRHIGH.TXT".
 #pragma once
 
+#include <cstdint>
+
 #include "scores/high_scores.h"
 
 struct TextFile;
@@ -12,6 +14,11 @@ constexpr const char* HighScoreFileName = "QNTRHIGH.TXT";  // in the current dir
 void LoadHighScores();
 // Writes highScores to "QNTRHIGH.TXT".
 void SaveHighScores();
+// Saves highScores after name entry put a new entry at `rank`, other games'
+// saves locked out meanwhile. When one has saved since LoadHighScores read
+// the file, the new entry goes into the file's table as it stands now
+// instead (if it still qualifies), and highScores becomes that table.
+void SaveNewEntry(int16_t rank);
 
 // Ten lines, one entry each: the name (up to 8 characters, stopping at CR),
 // the level and the score as numbers, the rest of the line skipped. Missing

@@ -1,0 +1,210 @@
+// Saving in a folder that others share: nothing planted there is followed,
+// the file keeps its permissions, group and links, and two games saving at
+// once both keep their entries.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/test/test_host.h"
+#include "scores/high_score_file.h"
+#include "scores/high_score_table.h"
+#include "scores/starting_high_scores.h"
+#include "scratch_directory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetPlatform(host); }
+
+  // A table of ten entries named `prefix` 1..10 with falling scores.
+  static HighScoreTable Table(const std::string& prefix, double top) {
+    HighScoreTable table;
+    for (int rank = 1; rank <= 10; ++rank) {
+      std::string name = prefix + std::to_string(rank);
+      table[rank] = {top - 100 * rank, 5, name + std::string(8 - name.size(), ' ')};
+    }
+    return table;
+  }
+
+  // The file as a save of `table` writes it.
+  std::string Saved(const HighScoreTable& table) {
+    highScores = table;
+    SaveHighScores();
+    return ReadWholeFile(HighScoreFileName);
+  }
+
+  // A game that read the file and put `entry` in at its rank, as name entry
+  // does; 0 when it does not qualify.
+  static int16_t Enter(const HighScoreEntry& entry) {
+    LoadHighScores();
+    int16_t rank = QualifyingRank(highScores, entry.score);
+    if (rank != 0) InsertEntry(highScores, rank, entry);
+    return rank;
+  }
+
+  // Another game's save: a whole new file renamed over the old one.
+  static void AnotherGameSaves(const std::string& bytes) {
+    WriteWholeFile("other-game.tmp", bytes);
+    fs::rename("other-game.tmp", HighScoreFileName);
+  }
+
+  static std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int rank = 1; rank <= 10; ++rank) names.push_back(highScores[rank].name);
+    return names;
+  }
+
+  TestHost host;
+  ScratchDirectory directory;
+};
+
+TEST_F(SaveSafetyTest, APlantedNewFileIsNeverFollowedNorInTheWay) {
+  WriteWholeFile("victim", "the player's own file");
+  WriteWholeFile(HighScoreFileName, std::string(StartingHighScores));
+  fs::create_symlink("victim", std::string(HighScoreFileName) + ".new");
+  const std::string expected = Saved(Table("A", 9000));
+  EXPECT_EQ(ReadWholeFile("victim"), "the player's own file");
+  EXPECT_FALSE(fs::is_symlink(HighScoreFileName));
+  EXPECT_EQ(expected.size(), 180u);
+
+  fs::remove(std::string(HighScoreFileName) + ".new");
+  fs::create_directory(std::string(HighScoreFileName) + ".new");
+  EXPECT_NE(Saved(Table("B", 8000)), expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 3) << "a new file left behind";
+}
+
+TEST_F(SaveSafetyTest, TheFileKeepsItsPermissionsAndGroup) {
+  // A group the player belongs to other than the one new files get, where
+  // there is one (root may give a file any group).
+  gid_t other = getegid();
+  std::vector<gid_t> groups(getgroups(0, nullptr));
+  getgroups(static_cast<int>(groups.size()), groups.data());
+  for (gid_t g : groups) {
+    if (g != getegid()) other = g;
+  }
+  if (geteuid() == 0) other = getegid() + 1;
+  const struct {
+    mode_t permissions;
+    bool otherGroup;
+  } cases[] = {{0664, true}, {0600, false}, {0640, true}, {0666, false}};
+  const mode_t oldMask = umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.permissions));
+    WriteWholeFile(HighScoreFileName, std::string(StartingHighScores));
+    ASSERT_EQ(chmod(HighScoreFileName, c.permissions), 0);
+    const gid_t group = c.otherGroup ? other : getegid();
+    ASSERT_EQ(chown(HighScoreFileName, uid_t(-1), group), 0);
+    Saved(Table("A", 9000));
+    struct stat status;
+    ASSERT_EQ(stat(HighScoreFileName, &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, c.permissions);
+    EXPECT_EQ(status.st_gid, group);
+  }
+  umask(oldMask);
+}
+
+TEST_F(SaveSafetyTest, AFileThatIsALinkIsSavedThroughIt) {
+  fs::create_directory("shared");
+  WriteWholeFile("shared/scores.txt", std::string(StartingHighScores));
+  fs::create_symlink("shared/scores.txt", HighScoreFileName);
+  const std::string saved = Saved(Table("A", 9000));
+  EXPECT_TRUE(fs::is_symlink(HighScoreFileName));
+  EXPECT_EQ(ReadWholeFile("shared/scores.txt"), saved);
+  EXPECT_EQ(std::distance(fs::directory_iterator("shared"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2);
+}
+
+// One player waits at name entry while another finishes a game and saves.
+TEST_F(SaveSafetyTest, AnEntryIsAddedToTheTableAnotherGameSavedMeanwhile) {
+  const struct {
+    const char* what;
+    HighScoreEntry entry;
+    std::vector<std::string> names;  // the file's table after the save
+  } cases[] = {
+      {"it still qualifies",
+       {8450, 3, "MINE    "},
+       {"B1      ", "B2      ", "B3      ", "B4      ", "B5      ", "MINE    ", "B6      ",
+        "B7      ", "B8      ", "B9      "}},
+      {"equal to the fifth, it enters below it",
+       {8500, 3, "MINE    "},
+       {"B1      ", "B2      ", "B3      ", "B4      ", "B5      ", "MINE    ", "B6      ",
+        "B7      ", "B8      ", "B9      "}},
+      {"equal to the tenth, it does not enter",
+       {8000, 3, "MINE    "},
+       {"B1      ", "B2      ", "B3      ", "B4      ", "B5      ", "B6      ", "B7      ",
+        "B8      ", "B9      ", "B10     "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(HighScoreFileName);
+    const std::string theirs = Saved(Table("B", 9000));
+    Saved(Table("A", 5000));
+    const int16_t rank = Enter(c.entry);
+    ASSERT_EQ(rank, 1);
+    AnotherGameSaves(theirs);
+    SaveNewEntry(rank);
+    LoadHighScores();
+    EXPECT_EQ(Names(), c.names);
+  }
+  // Nobody else saved: the bytes are the table as entered, as always.
+  const std::string mine = Saved(Table("A", 5000));
+  InsertEntry(highScores, 1, {9999, 9, "MINE    "});
+  const std::string expected = Saved(highScores);
+  WriteWholeFile(HighScoreFileName, mine);
+  Enter({9999, 9, "MINE    "});
+  SaveNewEntry(1);
+  EXPECT_EQ(ReadWholeFile(HighScoreFileName), expected);
+}
+
+// Two games saving over and over at the same moment, as fast as they can:
+// every save leaves one whole table, and the file ends with the ten best of
+// all the entries both made.
+TEST_F(SaveSafetyTest, TwoGamesSavingAtOnceBothKeepTheirEntries) {
+  const int Saves = 30;
+  fs::remove(HighScoreFileName);
+  Saved(Table("Z", 1000));
+  pid_t players[2];
+  for (int player = 0; player < 2; ++player) {
+    players[player] = fork();
+    ASSERT_GE(players[player], 0);
+    if (players[player] != 0) continue;
+    int code = 0;
+    try {
+      for (int i = 1; i <= Saves; ++i) {
+        std::string name = std::string(1, char('A' + player)) + std::to_string(i);
+        int16_t rank = Enter({1000.0 * i + player, 1, name + std::string(8 - name.size(), ' ')});
+        usleep(200 * (i % 5));  // the name being typed
+        if (rank != 0) SaveNewEntry(rank);
+      }
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    }
+    _exit(code);
+  }
+  for (pid_t player : players) {
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  LoadHighScores();
+  std::vector<std::string> expected;
+  for (int i = Saves; i > Saves - 5; --i) {
+    for (const char* player : {"B", "A"}) {
+      std::string name = player + std::to_string(i);
+      expected.push_back(name + std::string(8 - name.size(), ' '));
+    }
+  }
+  EXPECT_EQ(Names(), expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
+}
+
+}  // namespace
