@@ -12,6 +12,7 @@
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 #include "play/ball.h"
+#include "play/game.h"
 #include "play/game_state.h"
 #include "play/keys.h"
 #include "play/probe.h"
@@ -36,23 +37,13 @@ class PlayTest : public ::testing::Test {
     game = GameState{};
     game.level = level;
     game.lives = lives;
-    game.deflectorX = 300;
-    game.ballX = 322;
-    game.ballY = 68;
+    ServeBoard(game);
     game.dx = -1;
-    game.dy = 1;
-    BuildPlayfield(level, lives, game.sprites);
     host.speaker.clear();
   }
 
-  // One tick, its steps in the game's order.
-  void Tick() {
-    game.newRound = false;
-    HandleKeys(game);
-    MoveBall(game);
-    CheckWalls(game);
-    ProbeCollisions(game, score);
-  }
+  // One tick of the game.
+  void Tick() { PlayTick(game); }
 
   // Moves the ball (taken off and put back by XOR) and sets its directions.
   void PlaceBall(int16_t x, int16_t y, int16_t dx, int16_t dy) {

@@ -11,13 +11,8 @@
 
 #include "autopilot.h"
 #include "platform/keyboard.h"
-#include "platform/system.h"
-#include "play/ball.h"
 #include "play/game.h"
 #include "play/game_state.h"
-#include "play/keys.h"
-#include "play/playfield.h"
-#include "play/probe.h"
 #include "play/score.h"
 #include "scores/check_high_score.h"
 #include "shell/graphics_startup.h"
@@ -48,38 +43,22 @@ inline std::string BetweenTicks(const GameState& game) {
   return problem;
 }
 
-// One game as RunGame plays it, step for step, with `check(game)` called when
+// One game as RunGame plays it, its own steps, with `check(game)` called when
 // each board has been served and after every tick; then GAME OVER and the
 // high-score step. Returns the number of ticks.
 template <class Check>
 int64_t PlayCheckedGame(int16_t difficulty, Check&& check) {
   GameState game{};
-  score = 0;
-  game.blocksCleared = 0;
-  game.quit = false;
-  game.deflectorX = 300;
-  game.lives = 3;
-  game.extraAwarded = 0;
-  game.level = difficultyChosen ? difficulty : 1;
-  game.newRound = true;
+  StartGame(game, difficulty);
   int64_t ticks = 0;
   while (game.newRound) {
-    game.ballX = 322;
-    game.ballY = 68;
-    game.deflectorX = 300;
-    game.dy = 1;
-    game.dx = Random(2) == 0 ? -1 : 1;
-    BuildPlayfield(game.level, game.lives, game.sprites);
+    ServeBoard(game);
     check(game);
     do {
-      game.newRound = false;
-      HandleKeys(game);
-      MoveBall(game);
-      CheckWalls(game);
-      ProbeCollisions(game, score);
+      PlayTick(game);
       ++ticks;
       check(game);
-    } while (!game.quit && game.lives != 0 && !game.newRound);
+    } while (!BoardOver(game));
   }
   ShowGameOver();
   CheckHighScore(score, game.level);

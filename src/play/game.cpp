@@ -14,6 +14,20 @@
 
 void RunGame(int16_t difficulty) {
   GameState game{};
+  StartGame(game, difficulty);
+  while (game.newRound) {
+    ServeBoard(game);
+    // Ticks, until Esc, the last deflector lost or the board cleared; the
+    // test comes only at the end of a tick.
+    do {
+      PlayTick(game);
+    } while (!BoardOver(game));
+  }
+  ShowGameOver();
+  CheckHighScore(score, game.level);
+}
+
+void StartGame(GameState& game, int16_t difficulty) {
   score = 0;
   game.blocksCleared = 0;
   game.quit = false;
@@ -23,30 +37,26 @@ void RunGame(int16_t difficulty) {
   // A chosen difficulty holds for the next game only.
   game.level = difficultyChosen ? difficulty : 1;
   game.newRound = true;
-
-  while (game.newRound) {
-    // Serve.
-    game.ballX = 322;
-    game.ballY = 68;
-    game.deflectorX = 300;
-    game.dy = 1;
-    game.dx = Random(2) == 0 ? -1 : 1;
-    BuildPlayfield(game.level, game.lives, game.sprites);
-
-    // Ticks, until Esc, the last deflector lost or the board cleared; the
-    // test comes only at the end of a tick.
-    do {
-      game.newRound = false;
-      HandleKeys(game);
-      MoveBall(game);
-      CheckWalls(game);
-      ProbeCollisions(game, score);
-    } while (!game.quit && game.lives != 0 && !game.newRound);
-  }
-
-  ShowGameOver();
-  CheckHighScore(score, game.level);
 }
+
+void ServeBoard(GameState& game) {
+  game.ballX = 322;
+  game.ballY = 68;
+  game.deflectorX = 300;
+  game.dy = 1;
+  game.dx = Random(2) == 0 ? -1 : 1;
+  BuildPlayfield(game.level, game.lives, game.sprites);
+}
+
+void PlayTick(GameState& game) {
+  game.newRound = false;
+  HandleKeys(game);
+  MoveBall(game);
+  CheckWalls(game);
+  ProbeCollisions(game, score);
+}
+
+bool BoardOver(const GameState& game) { return game.quit || game.lives == 0 || game.newRound; }
 
 void ShowGameOver() {
   SetTextStyle(TriplexFont, HorizDir, 3);
