@@ -7,10 +7,11 @@
 #include "bench_support.h"
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
+#include "start_game.h"
 
 int main() {
   TestHost host;
-  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
+  if (!StartGameGraphics(host)) {
     std::fprintf(stderr, "graphics_bench: VGA.DRV not found\n");
     return 1;
   }

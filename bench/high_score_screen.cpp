@@ -12,15 +12,15 @@
 #include "platform/host/test/test_host.h"
 #include "scores/show_high_scores.h"
 #include "shell/graphics_startup.h"
+#include "start_game.h"
 
 int main(int argc, char** argv) {
   int showings = argc > 1 ? std::atoi(argv[1]) : 1000;
   TestHost host;
-  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
+  if (!StartGameGraphics(host)) {
     std::fprintf(stderr, "high_score_screen: VGA.DRV not found\n");
     return 1;
   }
-  GetPalette(defaultPalette);
 
   auto show = [&host](int times) {
     for (int i = 0; i < times; ++i) {

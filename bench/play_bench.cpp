@@ -18,6 +18,7 @@
 #include "play/score.h"
 #include "shell/graphics_startup.h"
 #include "shell/settings.h"
+#include "start_game.h"
 
 namespace {
 
@@ -49,13 +50,10 @@ int main(int argc, char** argv) {
   const int64_t boards = argc > 1 ? std::atoll(argv[1]) : 1000;
   BenchHost host;
   host.reportEvery = std::max<int64_t>(1, boards / 10);
-  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) {
+  if (!StartGameGraphics(host)) {
     std::fprintf(stderr, "play_bench: VGA.DRV not found\n");
     return 1;
   }
-  maxColor = GetMaxColor();
-  maxX = GetMaxX();
-  maxY = GetMaxY();
 
   // The high-score step after each game finds a table no game gets into.
   const std::filesystem::path directory =

@@ -16,6 +16,7 @@
 
 #include "platform/graph.h"
 #include "soak_game.h"
+#include "start_game.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ int main(int argc, char** argv) {
   char scratch[] = "/tmp/quentaro-soak-XXXXXX";
   if (!mkdtemp(scratch) || chdir(scratch) != 0) return 2;  // where the high scores go
   SoakHost host(seed);
-  if (!StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR)) return 2;
-  maxColor = GetMaxColor();
-  maxX = GetMaxX();
-  maxY = GetMaxY();
-  GetPalette(defaultPalette);
+  if (!StartGameGraphics(host)) return 2;
 
   const auto start = std::chrono::steady_clock::now();
   int64_t ticks = 0, checks = 0, randomGames = 0, stopped[2] = {0, 0}, ticksBy[2] = {0, 0};

@@ -28,6 +28,7 @@ namespace {
 
 TestHost host;
 bool ready = false;
+std::string emptyDirectory;  // the program's data directory
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -44,7 +45,7 @@ void SetUp() {
   Require(f != nullptr);
   std::fputs("QUENTARO VIDEO DRIVER\nwidth 640\nheight 480\ncolors 16\n", f);
   Require(std::fclose(f) == 0);
-  SetProgramDataDirectory(fs::absolute("empty").string());
+  emptyDirectory = fs::absolute("empty").string();
   static std::string root = pattern;
   std::atexit([] { fs::remove_all(root); });
   ready = true;
@@ -70,6 +71,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
   }
 
   ResetPlatform(host);
+  SetProgramDataDirectory(emptyDirectory);
   host = TestHost();
   for (const std::string& line : lines) host.Line(line);
   host.EndInput();

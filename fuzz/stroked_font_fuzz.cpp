@@ -39,7 +39,6 @@ void FuzzOne(const uint8_t* data, size_t size) {
     root = pattern;
     const std::string driver = "QUENTARO VIDEO DRIVER\nwidth 640\nheight 480\ncolors 16\n";
     WriteFile(root + "/VGA.DRV", driver.data(), driver.size());
-    SetProgramDataDirectory(root);
     std::atexit([] {
       unlink((root + "/VGA.DRV").c_str());
       rmdir(root.c_str());
@@ -51,6 +50,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
   WriteFile(file, data, size);
 
   ResetPlatform(host);
+  SetProgramDataDirectory(root);
   int16_t driver = Detect, mode = 0;
   InitGraph(driver, mode, directory);
   Require(GraphResult() == grOk);

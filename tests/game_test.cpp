@@ -31,9 +31,6 @@ class GameTest : public ::testing::Test {
   // A new run of the program: graphics started, the settings as at start-up.
   void Start() {
     StartTestGraphics(host);
-    maxColor = GetMaxColor();
-    maxX = GetMaxX();
-    maxY = GetMaxY();
     difficulty = 0;
     difficultyChosen = false;
     host.speaker.clear();

@@ -39,7 +39,6 @@ class GraphicsStartTest : public ::testing::Test {
   void TearDown() override {
     fs::current_path(previous);
     fs::remove_all(root);
-    SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
   }
   fs::path given() const { return root / "given"; }
   fs::path current() const { return root / "current"; }

@@ -1,11 +1,8 @@
-// Starting graphics in a test: the driver file comes from the build's data
-// directory, whatever the current directory holds.
+// Starting graphics in a test, as the program does.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "platform/host/test/test_host.h"
+#include "start_game.h"
 
-inline void StartTestGraphics(TestHost& host) {
-  ASSERT_TRUE(StartGraphicsOnTestHost(host, QUENTARO_BUILD_DATA_DIR));
-}
+inline void StartTestGraphics(TestHost& host) { ASSERT_TRUE(StartGameGraphics(host)); }

@@ -114,7 +114,6 @@ TEST(HighScoreReaderTest, ReadsLinesByTheGamesRules) {
 class HighScoreFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetPlatform(host); }
-  void TearDown() override { fileCalls = SystemFileCalls; }
 
   // A table of ten names NAME1..NAME10, level 10 - rank, falling scores.
   static HighScoreTable SampleTable() {

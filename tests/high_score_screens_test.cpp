@@ -52,13 +52,7 @@ std::vector<int64_t> Clicks(const TestHost& host) {
 
 class HighScoreScreensTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartTestGraphics(host);
-    GetPalette(defaultPalette);
-    maxColor = GetMaxColor();
-    maxX = GetMaxX();
-    maxY = GetMaxY();
-  }
+  void SetUp() override { StartTestGraphics(host); }
 
   // A file of ten entries R1..R10 scoring 1000, 900, ... 100.
   static void WriteFile() {

@@ -239,10 +239,6 @@ TEST(HostileHighScoreFileTest, TheScreensAfterAGameTakeWhateverAFileHolds) {
     SCOPED_TRACE(c.what);
     TestHost host;
     StartTestGraphics(host);
-    GetPalette(defaultPalette);
-    maxColor = GetMaxColor();
-    maxX = GetMaxX();
-    maxY = GetMaxY();
     WriteWholeFile(HighScoreFileName, c.bytes);
     host.Keys("Zo\r ");
     CheckHighScore(5000, 5);

@@ -144,10 +144,6 @@ TEST(PauseTest, PausesAnywhereInWholeGamesChangeNothingTheGameSees) {
         }
       }
       StartTestGraphics(host);
-      maxColor = GetMaxColor();
-      maxX = GetMaxX();
-      maxY = GetMaxY();
-      GetPalette(defaultPalette);
       difficultyChosen = true;
       RunGame(level);
       if (paused) {

@@ -24,9 +24,6 @@ class PlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestGraphics(host);
-    maxColor = GetMaxColor();
-    maxX = GetMaxX();
-    maxY = GetMaxY();
     difficulty = 0;
     difficultyChosen = false;
     score = 0;

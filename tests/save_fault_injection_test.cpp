@@ -112,7 +112,6 @@ class SaveFaultTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    fileCalls = SystemFileCalls;
     failing = largestWrite = SIZE_MAX;
     unlinkFails = false;
   }

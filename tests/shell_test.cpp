@@ -31,10 +31,16 @@ constexpr int64_t Second = 1000000;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPlatform(host);
-    SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
+    NewRun();
     difficulty = 0;
     difficultyChosen = false;
+  }
+
+  // A fresh host and platform, the program's data directory the build's.
+  void NewRun() {
+    host = TestHost();
+    ResetPlatform(host);
+    SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
   }
 
   // Runs the program until it waits for a key that the script does not hold.
@@ -103,8 +109,7 @@ TEST_F(ShellTest, IgnoredKeyClicksAndLeavesTheScreen) {
   std::vector<uint8_t> title = Screen();
   for (uint8_t key : {'x', '\x1b', '\r', ' ', '0', '6'}) {
     SCOPED_TRACE(key);
-    host = TestHost();
-    ResetPlatform(host);
+    NewRun();
     host.Key(key, 0, Second);
     RunUntilIdle();
     EXPECT_EQ(Clicks(), (std::vector<int64_t>{4}));
@@ -194,8 +199,7 @@ TEST_F(ShellTest, KeyEndingInstructionsIsConsumedButAnExtendedKeysScanCodeReache
   EXPECT_EQ(Clicks(), (std::vector<int64_t>{4, 5, 4}));
   EXPECT_EQ(Video().pixels[55][320], 9) << "the instructions are showing again";
 
-  host = TestHost();
-  ResetPlatform(host);
+  NewRun();
   host.Key('1', 0, Second);
   host.Key('3', 0, 2 * Second);  // ends the screen only
   RunUntilIdle();

@@ -21,10 +21,6 @@ class SoakTest : public ::testing::Test {
   // Graphics started on `host` and the screen's limits recorded, as at start-up.
   void Start(SoakHost& host) {
     StartTestGraphics(host);
-    maxColor = GetMaxColor();
-    maxX = GetMaxX();
-    maxY = GetMaxY();
-    GetPalette(defaultPalette);
     difficulty = 0;
     difficultyChosen = false;
   }

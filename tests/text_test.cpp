@@ -25,7 +25,6 @@ class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetPlatform(host);
-    savedDataDirectory = ProgramDataDirectory();
     SetProgramDataDirectory(empty.path);  // no fonts but the ones a test puts there
     for (const char* name : {"TRIP.FNT", "SMAL.FNT", "SANS.FNT"}) {
       fonts.Write(name, SerializeStrokedFont(BoxFont()));
@@ -33,11 +32,9 @@ class TextTest : public ::testing::Test {
     ResetText(fonts.path);
     SetColor(15);
   }
-  void TearDown() override { SetProgramDataDirectory(savedDataDirectory); }
 
   TestHost host;
   FontDirectory fonts, empty;
-  std::string savedDataDirectory;
 };
 
 TEST_F(TextTest, SizesScaleEachFontsUnits) {

@@ -37,6 +37,8 @@ std::string ProgramDataDirectory() {
 
 void SetProgramDataDirectory(const std::string& directory) { overridden = directory; }
 
+void ResetProgramDataDirectory() { overridden.reset(); }
+
 std::optional<std::string> FindDriverFile(const std::string& directory, const std::string& file) {
   for (const std::string& place : {directory, std::string(), ProgramDataDirectory()}) {
     std::string path = DriverFilePath(place, file);

@@ -15,5 +15,6 @@ std::optional<std::string> FindDriverFile(const std::string& directory, const st
 
 // The program's own data directory.
 std::string ProgramDataDirectory();
-// Replaces it (tests and other hosts).
+// Replaces it (tests and other hosts), until ResetProgramDataDirectory.
 void SetProgramDataDirectory(const std::string& directory);
+void ResetProgramDataDirectory();

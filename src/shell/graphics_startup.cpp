@@ -35,6 +35,10 @@ void StartGraphics() {
     driver = Detect;
     directory = driverPath;
   }
+  RecordScreen();
+}
+
+void RecordScreen() {
   maxColor = GetMaxColor();
   maxY = GetMaxY();
   maxX = GetMaxX();

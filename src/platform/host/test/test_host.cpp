@@ -4,8 +4,10 @@
 
 #include "platform/datadir.h"
 #include "platform/graph.h"
+#include "platform/graph_state.h"
 #include "platform/host/png_file.h"
 #include "platform/system.h"
+#include "platform/textfile.h"
 #include "platform/video.h"
 
 void TestHost::Key(uint8_t ascii, uint8_t scan, int64_t at) {
@@ -61,6 +63,9 @@ void ResetPlatform(TestHost& host) {
   SetHost(&host);
   ClearKeyboard();
   RandSeed = 0;
+  Graph() = GraphState{};
+  fileCalls = SystemFileCalls;
+  ResetProgramDataDirectory();
   VideoMemory& video = Video();
   std::memset(video.pixels, 0, sizeof video.pixels);
   std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
