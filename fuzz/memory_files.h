@@ -93,9 +93,8 @@ inline ssize_t Readlink(const char*, char*, size_t) {
   errno = EINVAL;  // no links here
   return -1;
 }
-inline int Flock(int, int) { return 0; }
 
-constexpr FileCalls Calls = {Open,  Read, Write,  Fsync,  Close,    Rename, Unlink,
-                             Fstat, Stat, Fchmod, Fchown, Readlink, Flock};
+constexpr FileCalls Calls = {Open,   Read,  Write, Fsync,  Close,  Rename,
+                             Unlink, Fstat, Stat,  Fchmod, Fchown, Readlink};
 
 }  // namespace memory_files

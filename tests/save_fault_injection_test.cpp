@@ -40,8 +40,6 @@ bool Strikes(const char* call) {
 
 const FileCalls Faulty = {
     [](const char* path, int flags) {
-      // The folder is opened only to lock it, which a save can do without.
-      if (flags & O_DIRECTORY) return SystemFileCalls.open(path, flags);
       if (Strikes("open")) return -1;
       int fd = SystemFileCalls.open(path, flags);
       if ((flags & O_CREAT) == 0) checkHandle = fd;
@@ -72,7 +70,6 @@ const FileCalls Faulty = {
     SystemFileCalls.fchmod,
     SystemFileCalls.fchown,
     SystemFileCalls.readlink,
-    SystemFileCalls.flock,
 };
 
 // The errors each call can meet on a save, and the run-time error for each.

@@ -187,9 +187,8 @@ void Flush(TextFile& f) {
 
 }  // namespace
 
-const FileCalls SystemFileCalls = {SystemOpen, ::read,     ::write, ::fsync,    ::close,
-                                   ::rename,   ::unlink,   ::fstat, SystemStat, ::fchmod,
-                                   ::fchown,   ::readlink, ::flock};
+const FileCalls SystemFileCalls = {SystemOpen, ::read,  ::write,    ::fsync,  ::close,  ::rename,
+                                   ::unlink,   ::fstat, SystemStat, ::fchmod, ::fchown, ::readlink};
 FileCalls fileCalls = SystemFileCalls;
 
 TextFile::~TextFile() { Release(*this); }
@@ -201,10 +200,11 @@ FileVersion VersionOf(const std::string& name) {
 }
 
 SaveLock::SaveLock(const std::string& name) {
-  fd_ = fileCalls.open(FolderOf(FollowLinks(name)).c_str(), O_RDONLY | O_DIRECTORY);
+  // The folder itself, not a file in it: nothing is read or written here.
+  fd_ = ::open(FolderOf(FollowLinks(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
   const auto giveUp = std::chrono::steady_clock::now() + LongestLockWait;
-  while (fileCalls.flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     // Another save holds it for a moment; one that is stuck is not waited for.
     if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -212,7 +212,7 @@ SaveLock::SaveLock(const std::string& name) {
 }
 
 SaveLock::~SaveLock() {
-  if (fd_ >= 0) fileCalls.close(fd_);  // and the lock with it
+  if (fd_ >= 0) ::close(fd_);  // and the lock with it
 }
 
 void Assign(TextFile& f, const std::string& name) {

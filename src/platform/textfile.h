@@ -55,7 +55,6 @@ struct FileCalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   ssize_t (*readlink)(const char* path, char* buffer, size_t size);
-  int (*flock)(int fd, int operation);
 };
 extern const FileCalls SystemFileCalls;
 extern FileCalls fileCalls;  // the calls in use, SystemFileCalls at start

@@ -34,7 +34,8 @@ void Player::Start() {
   startMicros_ = TheHost().Now();
   active = this;
   previousCalls_ = fileCalls;
-  fileCalls = {Open, Read, Write, Fsync, Close, Rename, Unlink};
+  fileCalls = {Open,   Read,  Write, Fsync,  Close,  Rename,
+               Unlink, Fstat, Stat,  Fchmod, Fchown, Readlink};
   SetRunTap(this);
 }
 
@@ -255,3 +256,43 @@ int Player::Close(int fd) {
 int Player::Rename(const char*, const char*) { return 0; }
 
 int Player::Unlink(const char*) { return 0; }
+
+namespace {
+
+// A regular file of `size` bytes that never changes while it is played.
+int StatusOf(size_t size, struct stat* status) {
+  *status = {};
+  status->st_mode = S_IFREG | 0644;
+  status->st_ino = 1;
+  status->st_size = static_cast<off_t>(size);
+  return 0;
+}
+
+}  // namespace
+
+int Player::Fstat(int fd, struct stat* status) {
+  auto file = active->openFiles_.find(fd);
+  if (file == active->openFiles_.end()) {
+    errno = EBADF;
+    return -1;
+  }
+  return StatusOf(file->second.contents.size(), status);
+}
+
+int Player::Stat(const char* path, struct stat* status) {
+  auto file = active->files_.find(path);
+  if (file == active->files_.end() || file->second.error != 0) {
+    errno = file == active->files_.end() ? ENOENT : file->second.error;
+    return -1;
+  }
+  return StatusOf(file->second.contents.size(), status);
+}
+
+int Player::Fchmod(int, mode_t) { return 0; }
+
+int Player::Fchown(int, uid_t, gid_t) { return 0; }
+
+ssize_t Player::Readlink(const char*, char*, size_t) {
+  errno = EINVAL;  // the played files are no links
+  return -1;
+}

@@ -63,6 +63,11 @@ class Player : public RunTap {
   static int Close(int fd);
   static int Rename(const char* from, const char* to);
   static int Unlink(const char* path);
+  static int Fstat(int fd, struct stat* status);
+  static int Stat(const char* path, struct stat* status);
+  static int Fchmod(int fd, mode_t mode);
+  static int Fchown(int fd, uid_t owner, gid_t group);
+  static ssize_t Readlink(const char* path, char* buffer, size_t size);
 
   [[noreturn]] void End(PlaybackResult::Kind kind, const std::string& message);
   [[noreturn]] void Diverged(const std::string& what);
