@@ -115,6 +115,10 @@ const std::vector<RecordedScenario>& RecordedScenarios() {
                     {Typed(" "), {}},
                     {Typed("5"), {}}};
        }},
+      {"high_scores_left_open", "the high-score screen, left open until the window is closed",
+       [](Director& d) {
+         d.steps = {{Typed("3"), {}}};
+       }},
       {"esc_lost_ball", "Esc in the tick that loses the ball: the deflector is lost all the same",
        [](Director& d) {
          d.escAtTick = TickBeforeFirstLostBall(ProgramDataDirectory());

@@ -53,7 +53,8 @@ struct RecordedScenario {
 
 // The recorded games: every menu screen; a game that qualifies and types a
 // name with the left arrow; a long game to level 9 with Shields and extra
-// deflectors; a ball lost in the tick Esc is pressed.
+// deflectors; the high-score screen left open until the program is ended
+// from outside; a ball lost in the tick Esc is pressed.
 const std::vector<RecordedScenario>& RecordedScenarios();
 
 // Plays `scenario` from start-up on the test host with the recorder on, in

@@ -37,6 +37,10 @@ class SdlHost : public Host {
   void WriteStdout(const std::string& text) override;
   [[noreturn]] void Exit(int code) override;
 
+  // Shows `text` (UTF-8) over the picture for `lasting` microseconds; an
+  // empty text takes the note away.
+  void Note(const std::string& text, int64_t lasting);
+
   // For the benchmarks.
   SpeakerAudio& Audio() { return speaker_; }
 
@@ -58,9 +62,6 @@ class SdlHost : public Host {
   // The next time something is due without an event: a repeat or a blink.
   int64_t NextWake(int64_t now) const;
   void SaveScreenshot();
-  // Shows `text` (UTF-8) over the picture for `lasting` microseconds; an
-  // empty text takes the note away.
-  void Note(const std::string& text, int64_t lasting);
 
   const Settings settings_;
   bool displayOpen_ = false;

@@ -1,0 +1,99 @@
+#include "recorded_games.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/host/replay/headless_host.h"
+#include "platform/host/sdl/sdl_host.h"
+#include "platform/replay/player.h"
+#include "platform/replay/recorder.h"
+#include "shell/program.h"
+
+namespace {
+
+constexpr int64_t NoteMicros = 3000000;
+
+Recorder* recorder = nullptr;
+std::string recordPath;
+bool recordingSaved = false;
+
+void SaveRecordingOnce(const Recording& recording) {
+  if (recordingSaved) return;
+  recordingSaved = true;
+  std::string error;
+  if (!SaveRecording(recordPath, recording, error)) {
+    std::fprintf(stderr, "quentaro: %s\n", error.c_str());
+  }
+}
+
+// A run ended from outside (the window, a signal) ends with std::exit.
+void SaveAtExit() {
+  if (!recordingSaved) SaveRecordingOnce(recorder->Snapshot());
+}
+
+}  // namespace
+
+int VerifyRecordedGame(const std::string& path) {
+  Recording recording;
+  std::string error;
+  if (!LoadRecording(path, recording, error)) {
+    std::fprintf(stderr, "quentaro: %s\n", error.c_str());
+    return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const PlaybackResult result = PlayHeadless(recording, RunProgram);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (result.kind != PlaybackResult::Kind::Same) {
+    std::printf("%s: %s\n", path.c_str(), result.message.c_str());
+    return 1;
+  }
+  std::printf("%s: the same run: %llu ticks in %.3f s, %.0f ticks per second\n", path.c_str(),
+              static_cast<unsigned long long>(result.delays), took.count(),
+              static_cast<double>(result.delays) / std::max(took.count(), 1e-9));
+  return 0;
+}
+
+void RecordRun(const std::string& path) {
+  static Recorder runRecorder(QUENTARO_PROGRAM_VERSION);
+  recorder = &runRecorder;
+  recordPath = path;
+  runRecorder.onProgramEnd = SaveRecordingOnce;
+  std::atexit(SaveAtExit);
+  runRecorder.Start();
+}
+
+int PlayBackRecordedGame(SdlHost& host, const std::string& path) {
+  static Recording recording;
+  std::string error;
+  if (!LoadRecording(path, recording, error)) {
+    std::fprintf(stderr, "quentaro: %s\n", error.c_str());
+    return 1;
+  }
+  static Player player(recording, true);
+  player.onEnd = [&host](const PlaybackResult& result) {
+    int code = 0;
+    switch (result.kind) {
+      case PlaybackResult::Kind::Same:
+        host.Note("The recorded game is over", NoteMicros);
+        std::printf("The recorded game is over.\n");
+        break;
+      case PlaybackResult::Kind::Stopped:
+        host.Note("Playback stopped", NoteMicros);
+        std::printf("Playback stopped.\n");
+        break;
+      case PlaybackResult::Kind::Diverged:
+        host.Note("This recording plays differently here", NoteMicros);
+        std::printf("%s\n", result.message.c_str());
+        code = 1;
+        break;
+    }
+    std::fflush(stdout);
+    host.WaitUntil(host.Now() + NoteMicros);
+    host.Exit(code);
+  };
+  player.Start();
+  host.Note("A recorded game: hold Esc to stop", NoteMicros);
+  RunProgram();
+  return 0;
+}

@@ -1,0 +1,20 @@
+// The desktop's recorded games: --verify, --record and --playback.
+#pragma once
+
+#include <string>
+
+class SdlHost;
+
+// Plays the recording in `path` on the headless host as fast as it can and
+// says how it went: 0 the same run, with its ticks per second; 1 where it
+// first went another way, or why the file cannot be played.
+int VerifyRecordedGame(const std::string& path);
+
+// Records the run from now on into `path`, written when the run ends, however
+// it ends: "5", a run-time error, the window closed, a signal.
+void RecordRun(const std::string& path);
+
+// Plays the recording in `path` in the window at its original pace, with the
+// player's files untouched, then ends the program. Returns only when the file
+// cannot be played, with the exit code.
+int PlayBackRecordedGame(SdlHost& host, const std::string& path);

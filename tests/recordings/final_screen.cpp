@@ -1,0 +1,27 @@
+// Plays a recorded game on the headless host and writes the screen it ends
+// on as a PNG, for the end-to-end test to hold the window's picture against:
+//   final_screen RECORDING PNG
+#include <cstdio>
+
+#include "platform/host/test/test_host.h"
+#include "platform/replay/recording.h"
+#include "recorded_games.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: final_screen RECORDING PNG\n");
+    return 2;
+  }
+  Recording recording;
+  std::string error;
+  if (!LoadRecording(argv[1], recording, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const PlaybackResult result = VerifyRecording(recording, QUENTARO_BUILD_DATA_DIR);
+  if (result.kind != PlaybackResult::Kind::Same) {
+    std::fprintf(stderr, "%s\n", result.message.c_str());
+    return 1;
+  }
+  return SaveScreenPng(argv[2]) ? 0 : 1;
+}
