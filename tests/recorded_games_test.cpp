@@ -105,6 +105,31 @@ TEST(RecordedGameTest, PlaybackReadsTheRecordedTableAndWritesNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
+TEST(RecordedGameTest, AnotherGamesSaveDuringTheRunIsReplayedAsTheRunSawIt) {
+  ScratchDirectory directory;
+  // While this game is played, another one saves a table this score still
+  // enters: the save finds the file changed, reads it again and merges.
+  RecordedScenario scenario{
+      "merge", "", [](Director& d) {
+        d.steps = {{Typed("4"), [](Autopilot& pilot) { pilot.quitAfterBoards = 1; }},
+                   {Typed("ME\r"),
+                    [](Autopilot&) {
+                      std::ofstream("QNTRHIGH.TXT", std::ios::binary) << "OTHER   2   1500\r\n";
+                    }},
+                   {Typed(" "), {}},
+                   {Typed("5"), {}}};
+      }};
+  const Recording recording = RecordScenario(scenario, QUENTARO_BUILD_DATA_DIR);
+  EXPECT_EQ(recording.changedStats.size(), 1u);
+  const std::string saved = Slurp("QNTRHIGH.TXT");
+  EXPECT_NE(saved.find("OTHER"), std::string::npos);
+  EXPECT_NE(saved.find("ME      "), std::string::npos);
+  std::filesystem::remove("QNTRHIGH.TXT");
+  const PlaybackResult result = VerifyRecording(recording, QUENTARO_BUILD_DATA_DIR);
+  EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
+  EXPECT_FALSE(std::filesystem::exists("QNTRHIGH.TXT"));
+}
+
 TEST(RecordedGameTest, KeystrokesTheFullBufferDroppedAreReplayedAsDropped) {
   // Twenty keys at once on the instructions screen: five find the buffer full.
   RecordedScenario scenario{"storm", "", [](Director& d) {

@@ -1,6 +1,7 @@
 #include "platform/replay/player.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -199,7 +200,9 @@ void Player::ProgramEnds(int code) {
 int Player::Open(const char* path, int flags) {
   Player& p = *active;
   if ((flags & O_ACCMODE) != O_RDONLY) {
-    p.openFiles_[p.nextFd_] = {"", 0, true};
+    MemoryFile file;
+    file.forWriting = true;
+    p.openFiles_[p.nextFd_] = file;
     return p.nextFd_++;
   }
   ++p.opens_;
@@ -213,10 +216,15 @@ int Player::Open(const char* path, int flags) {
   }
   auto file = p.files_.find(path);
   if (file == p.files_.end() || file->second.error != 0) {
+    p.lastRead_[path] = 0;
     errno = file == p.files_.end() ? ENOENT : file->second.error;
     return -1;
   }
-  p.openFiles_[p.nextFd_] = {file->second.contents, 0, false};
+  p.lastRead_[path] = p.opens_;
+  MemoryFile opened;
+  opened.contents = file->second.contents;
+  opened.open = p.opens_;
+  p.openFiles_[p.nextFd_] = opened;
   return p.nextFd_++;
 }
 
@@ -257,18 +265,15 @@ int Player::Rename(const char*, const char*) { return 0; }
 
 int Player::Unlink(const char*) { return 0; }
 
-namespace {
-
-// A regular file of `size` bytes that never changes while it is played.
-int StatusOf(size_t size, struct stat* status) {
+void Player::Describe(struct stat* status, size_t size, uint64_t version) {
   *status = {};
   status->st_mode = S_IFREG | 0644;
+  status->st_dev = 1;
   status->st_ino = 1;
+  status->st_nlink = 1;
   status->st_size = static_cast<off_t>(size);
-  return 0;
+  status->st_mtim.tv_sec = static_cast<time_t>(version);
 }
-
-}  // namespace
 
 int Player::Fstat(int fd, struct stat* status) {
   auto file = active->openFiles_.find(fd);
@@ -276,16 +281,27 @@ int Player::Fstat(int fd, struct stat* status) {
     errno = EBADF;
     return -1;
   }
-  return StatusOf(file->second.contents.size(), status);
+  Describe(status, file->second.contents.size(), file->second.open);
+  return 0;
 }
 
 int Player::Stat(const char* path, struct stat* status) {
-  auto file = active->files_.find(path);
-  if (file == active->files_.end() || file->second.error != 0) {
-    errno = file == active->files_.end() ? ENOENT : file->second.error;
+  Player& p = *active;
+  const std::vector<uint64_t>& changed = p.recording_.changedStats;
+  ++p.stats_;
+  const bool different =
+      p.nextChangedStat_ < changed.size() && changed[p.nextChangedStat_] == p.stats_;
+  if (different) ++p.nextChangedStat_;
+  const uint64_t read = p.lastRead_[path];
+  const auto file = p.files_.find(path);
+  const size_t size = file != p.files_.end() ? file->second.contents.size() : 0;
+  // As it was at the last open for reading, or not, as the recorded run found.
+  if (!different && read == 0) {
+    errno = ENOENT;
     return -1;
   }
-  return StatusOf(file->second.contents.size(), status);
+  Describe(status, size, different ? read + MostRunSteps : read);
+  return 0;
 }
 
 int Player::Fchmod(int, mode_t) { return 0; }
@@ -293,6 +309,6 @@ int Player::Fchmod(int, mode_t) { return 0; }
 int Player::Fchown(int, uid_t, gid_t) { return 0; }
 
 ssize_t Player::Readlink(const char*, char*, size_t) {
-  errno = EINVAL;  // the played files are no links
+  errno = EINVAL;  // no file here is a link
   return -1;
 }

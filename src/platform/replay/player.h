@@ -55,6 +55,7 @@ class Player : public RunTap {
     std::string contents;
     size_t position = 0;
     bool forWriting = false;
+    uint64_t open = 0;  // the open for reading that made it: its version
   };
   static int Open(const char* path, int flags);
   static ssize_t Read(int fd, void* buffer, size_t count);
@@ -68,6 +69,9 @@ class Player : public RunTap {
   static int Fchmod(int fd, mode_t mode);
   static int Fchown(int fd, uid_t owner, gid_t group);
   static ssize_t Readlink(const char* path, char* buffer, size_t size);
+  // The file as a look at it finds it: a regular file of `size` bytes whose
+  // version is the open for reading that found it.
+  static void Describe(struct stat* status, size_t size, uint64_t version);
 
   [[noreturn]] void End(PlaybackResult::Kind kind, const std::string& message);
   [[noreturn]] void Diverged(const std::string& what);
@@ -90,6 +94,10 @@ class Player : public RunTap {
   FileCalls previousCalls_{};
   uint64_t opens_ = 0;
   std::map<std::string, RecordedFile> files_;  // what each file holds now
+  // The open for reading that last found each file there (0: it was not).
+  std::map<std::string, uint64_t> lastRead_;
+  uint64_t stats_ = 0;
+  size_t nextChangedStat_ = 0;
   std::map<int, MemoryFile> openFiles_;
   int nextFd_ = 1000;
 };

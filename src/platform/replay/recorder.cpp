@@ -1,6 +1,7 @@
 #include "platform/replay/recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +29,8 @@ void Recorder::Start() {
   fileCalls.read = Read;
   fileCalls.write = Write;
   fileCalls.close = Close;
+  fileCalls.fstat = Fstat;
+  fileCalls.stat = Stat;
   SetRunTap(this);
 }
 
@@ -71,8 +74,8 @@ Recording Recorder::Snapshot(bool byProgram, int exitCode) {
   std::map<std::string, RecordedFile> seen = lastSeen_;
   for (auto& [fd, file] : openFiles_) {
     RecordedFile& last = seen[file.name];
-    if (last.open == 0 || last.error != 0 || last.contents != file.contents) {
-      recording.files.push_back({file.open, file.name, 0, file.contents});
+    if (last.open == 0 || last.error != file.error || last.contents != file.contents) {
+      recording.files.push_back({file.open, file.name, file.error, file.contents});
     }
   }
   std::sort(recording.files.begin(), recording.files.end(),
@@ -88,12 +91,19 @@ void Recorder::Seen(uint64_t open, const std::string& name, int error, std::stri
   recording_.files.push_back(last);
 }
 
+// What a look at a file found, as the program compares it.
+static FileVersion VersionIn(const struct stat& status) {
+  return {true, status.st_dev, status.st_ino, status.st_size,
+          int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 int Recorder::Open(const char* path, int flags) {
   const int fd = active->previousCalls_.open(path, flags);
   if ((flags & O_ACCMODE) != O_RDONLY) return fd;
   const int error = errno;
   const uint64_t open = ++active->opens_;
   if (fd < 0) {
+    active->versionRead_[path] = {};
     active->Seen(open, path, error, "");
   } else {
     active->openFiles_[fd] = {open, path, ""};
@@ -121,9 +131,31 @@ int Recorder::Close(int fd) {
   auto file = active->openFiles_.find(fd);
   if (file != active->openFiles_.end()) {
     const int error = errno;
-    active->Seen(file->second.open, file->second.name, 0, std::move(file->second.contents));
+    active->Seen(file->second.open, file->second.name, file->second.error,
+                 file->second.error != 0 ? "" : std::move(file->second.contents));
     active->openFiles_.erase(file);
     errno = error;
   }
   return active->previousCalls_.close(fd);
+}
+
+int Recorder::Fstat(int fd, struct stat* status) {
+  const int result = active->previousCalls_.fstat(fd, status);
+  auto file = active->openFiles_.find(fd);
+  if (result == 0 && file != active->openFiles_.end()) {
+    active->versionRead_[file->second.name] = VersionIn(*status);
+    // Anything but a regular file is refused as one that may not be read.
+    if (!S_ISREG(status->st_mode)) file->second.error = EACCES;
+  }
+  return result;
+}
+
+int Recorder::Stat(const char* path, struct stat* status) {
+  const int result = active->previousCalls_.stat(path, status);
+  const int error = errno;
+  const FileVersion now = result == 0 ? VersionIn(*status) : FileVersion{};
+  ++active->stats_;
+  if (now != active->versionRead_[path]) active->recording_.changedStats.push_back(active->stats_);
+  errno = error;
+  return result;
 }

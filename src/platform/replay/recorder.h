@@ -39,11 +39,14 @@ class Recorder : public RunTap {
     uint64_t open;
     std::string name;
     std::string contents;  // what the program has read of it
+    int error = 0;         // EACCES: not a regular file, refused
   };
   static int Open(const char* path, int flags);
   static ssize_t Read(int fd, void* buffer, size_t count);
   static ssize_t Write(int fd, const void* buffer, size_t count);
   static int Close(int fd);
+  static int Fstat(int fd, struct stat* status);
+  static int Stat(const char* path, struct stat* status);
   // What a file gave: kept when it differs from what it gave last time.
   void Seen(uint64_t open, const std::string& name, int error, std::string contents);
   uint64_t Milliseconds() const;
@@ -56,4 +59,8 @@ class Recorder : public RunTap {
   uint64_t opens_ = 0;
   std::map<int, OpenFile> openFiles_;             // by descriptor
   std::map<std::string, RecordedFile> lastSeen_;  // by name
+  // What each file was when last opened for reading: the program compares
+  // that with a look at it (stat) later.
+  std::map<std::string, FileVersion> versionRead_;
+  uint64_t stats_ = 0;
 };

@@ -182,6 +182,27 @@ bool DecodeFiles(Reader& in, std::vector<RecordedFile>& files) {
   return true;
 }
 
+void EncodeSteps(Writer& out, const std::vector<uint64_t>& numbers) {
+  out.Varint(numbers.size());
+  uint64_t last = 0;
+  for (uint64_t n : numbers) {
+    out.Varint(n - last);
+    last = n;
+  }
+}
+
+// Increasing numbers from 1, each a step of at least 1 from the one before.
+bool DecodeSteps(Reader& in, std::vector<uint64_t>& numbers) {
+  uint64_t n, last = 0;
+  if (!in.Count(n)) return false;
+  for (uint64_t i = 0; i < n; ++i) {
+    uint64_t step;
+    if (!in.Varint(step) || step == 0 || step > MostRunSteps - last) return false;
+    numbers.push_back(last += step);
+  }
+  return true;
+}
+
 void EncodeCheckpoints(Writer& out, const std::vector<Checkpoint>& checkpoints) {
   out.Varint(checkpoints.size());
   uint64_t reads = 0, delays = 0;
@@ -259,6 +280,7 @@ std::string EncodeRecording(const Recording& recording) {
   out.Text(recording.programVersion);
   EncodeKeystrokes(out, recording.keystrokes);
   EncodeFiles(out, recording.files);
+  EncodeSteps(out, recording.changedStats);
   EncodeCheckpoints(out, recording.checkpoints);
   EncodeEnd(out, recording.end);
   RunHash sum;
@@ -296,7 +318,7 @@ bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& 
   Reader in(body.substr(MagicSize + 1));
   const bool whole = in.Text(recording.programVersion, LongestVersion) &&
                      DecodeKeystrokes(in, recording.keystrokes) &&
-                     DecodeFiles(in, recording.files) &&
+                     DecodeFiles(in, recording.files) && DecodeSteps(in, recording.changedStats) &&
                      DecodeCheckpoints(in, recording.checkpoints) && DecodeEnd(in, recording.end) &&
                      in.Left() == 0;
   if (!whole) {

@@ -45,6 +45,9 @@ struct Recording {
   std::string programVersion;
   std::vector<RecordedKeystroke> keystrokes;
   std::vector<RecordedFile> files;
+  // The looks at a file's state (stat, 1 the first) that found it changed
+  // since the program last opened it for reading.
+  std::vector<uint64_t> changedStats;
   std::vector<Checkpoint> checkpoints;
   RecordingEnd end;
 };
