@@ -35,4 +35,24 @@ TEST(TypematicTest, OnlyTheKeyPressedLastRepeatsUntilReleased) {
   EXPECT_EQ(typematic.NextRepeat(), Typematic::Never);
 }
 
+TEST(TypematicTest, TheDelayAndRateThePlayerSet) {
+  struct Case {
+    int64_t delayMicros, repeatsPerTenSeconds;
+    int64_t firstRepeat, secondRepeat;
+  };
+  const Case cases[] = {
+      {250000, 300, 250000, 250000 + 33333},  // the fastest: 30 a second
+      {1000000, 20, 1000000, 1500000},        // the slowest: 2 a second
+      {750000, 109, 750000, 750000 + 91743},  // a longer delay, the usual rate
+  };
+  for (const Case& c : cases) {
+    Typematic typematic(c.delayMicros, c.repeatsPerTenSeconds);
+    typematic.Press(KeyA, 0);
+    EXPECT_EQ(typematic.NextRepeat(), c.firstRepeat);
+    EXPECT_EQ(typematic.TakeRepeats(c.firstRepeat), 1);
+    EXPECT_EQ(typematic.NextRepeat(), c.secondRepeat);
+    EXPECT_EQ(typematic.TakeRepeats(c.firstRepeat + 10000000), c.repeatsPerTenSeconds);
+  }
+}
+
 }  // namespace

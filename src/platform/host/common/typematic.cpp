@@ -12,7 +12,7 @@ void Typematic::Release(int key) {
 
 int64_t Typematic::NextRepeat() const {
   if (key_ < 0) return Never;
-  return pressedAt_ + TypematicDelayMicros + taken_ * 10000000 / TypematicRepeatsPerTenSeconds;
+  return pressedAt_ + delay_ + taken_ * 10000000 / repeatsPerTenSeconds_;
 }
 
 int Typematic::TakeRepeats(int64_t now) {
