@@ -105,6 +105,11 @@ bool CharacterFromText(PcKey key, KeyModifiers mods) {
   return IsCharacterKey(key) && !mods.ctrl && !mods.alt;
 }
 
+PcKey KeyLabelled(char legend) {
+  const size_t at = legend == ' ' ? std::string_view::npos : Legends.find(legend);
+  return at == std::string_view::npos ? 0 : static_cast<PcKey>(at);
+}
+
 bool IsCursorKey(PcKey key) { return IsKeypadDigit(ScanOf(key)) && ScanOf(key) != KeypadFive; }
 
 std::optional<Keystroke> MapKey(PcKey key, KeyModifiers mods, std::string_view text) {

@@ -27,6 +27,9 @@ enum : PcKey {
   KeypadRight = 0x4D,
   KeypadInsert = 0x52,
   KeypadDelete = 0x53,
+  KeyLeftCtrl = 0x1D,
+  KeyLeftShift = 0x2A,
+  KeyLeftAlt = 0x38,
   Extended = 0xE000,
   KeyHome = Extended | 0x47,
   KeyUp = Extended | 0x48,
@@ -56,3 +59,7 @@ bool CharacterFromText(PcKey key, KeyModifiers mods);
 
 // The cursor keys, the grey ones and the keypad's.
 bool IsCursorKey(PcKey key);
+
+// The key of the main block that a US keyboard labels with `legend` (a
+// lower-case letter, a digit, "-" ...), 0 for none.
+PcKey KeyLabelled(char legend);

@@ -117,17 +117,17 @@ PcKey ToPcKey(SDL_Scancode key) {
     case SDL_SCANCODE_KP_ENTER:
       return Extended | 0x1C;
     case SDL_SCANCODE_LCTRL:
-      return 0x1D;
+      return KeyLeftCtrl;
     case SDL_SCANCODE_RCTRL:
-      return Extended | 0x1D;
+      return Extended | KeyLeftCtrl;
     case SDL_SCANCODE_LSHIFT:
-      return 0x2A;
+      return KeyLeftShift;
     case SDL_SCANCODE_RSHIFT:
       return 0x36;
     case SDL_SCANCODE_LALT:
-      return 0x38;
+      return KeyLeftAlt;
     case SDL_SCANCODE_RALT:
-      return Extended | 0x38;
+      return Extended | KeyLeftAlt;
     default:
       return 0;
   }

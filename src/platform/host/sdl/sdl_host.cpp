@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "platform/host/common/code_page_437.h"
@@ -59,7 +60,7 @@ std::string NoDisplayReason() {
 
 }  // namespace
 
-SdlHost::SdlHost(const Settings& settings) : settings_(settings) {
+SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings, std::cerr) {
   // Sleeps end within microseconds of their deadline, not the default 50.
   prctl(PR_SET_TIMERSLACK, 1000UL);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -107,6 +108,7 @@ void SdlHost::OpenDisplay() {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();
+  if (settings_.gamepad) gamepads_.Open();
   displayOpen_ = true;
 }
 
@@ -166,7 +168,7 @@ void SdlHost::Exit(int code) {
 void SdlHost::Speaker(int hz) { speaker_.Set(Now(), hz); }
 
 int64_t SdlHost::NextWake(int64_t now) const {
-  int64_t wake = std::min(typematic_.NextRepeat(), noteUntil_);
+  int64_t wake = std::min(keys_.NextRepeat(), noteUntil_);
   if (window_.IsOpen() && !Video().graphicsMode) wake = std::min(wake, TextConsole::NextBlink(now));
   return wake;
 }
@@ -245,9 +247,7 @@ void SdlHost::Pump() {
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
-  if (int repeats = typematic_.TakeRepeats(NowMicros()); repeats > 0 && repeating_) {
-    for (int i = 0; i < repeats; ++i) PushKeystroke(*repeating_);
-  }
+  keys_.DeliverRepeats(NowMicros());
 }
 
 void SdlHost::Handle(SDL_Event& event) {
@@ -261,7 +261,7 @@ void SdlHost::Handle(SDL_Event& event) {
           Exit(0);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          typematic_.ReleaseAll();
+          keys_.ReleaseAll();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -274,31 +274,30 @@ void SdlHost::Handle(SDL_Event& event) {
       KeyDown(event);
       break;
     case SDL_KEYUP:
-      typematic_.Release(event.key.keysym.scancode);
+      keys_.KeyUp(event.key.keysym.scancode);
       break;
-    case SDL_TEXTINPUT: {
-      // Text that came apart from its key (an input method's, a compose
-      // sequence's): it goes with the scan code of the key that awaited it.
-      std::u32string characters = DecodeUtf8(event.text.text);
-      if (characters.empty()) break;
-      uint8_t scan = awaitingText_ ? awaitingScan_ : 0;
-      uint8_t ascii = ToCodePage437(characters[0]);
-      if (ascii != 0) {
-        PushKeystroke({ascii, scan});
-        if (awaitingText_ && typematic_.NextRepeat() != Typematic::Never) {
-          repeating_ = Keystroke{ascii, scan};
-        }
-      }
-      awaitingText_ = false;
-      Deliver(characters.begin() + 1, characters.end());
+    case SDL_TEXTINPUT:
+      keys_.Text(event.text.text);
       break;
-    }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      gamepads_.Changed(event.cdevice);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      keys_.PadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button),
+                      event.type == SDL_CONTROLLERBUTTONDOWN, SDL_GetModState(), NowMicros());
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      keys_.PadAxis(static_cast<SDL_GameControllerAxis>(event.caxis.axis), event.caxis.value,
+                    SDL_GetModState(), NowMicros());
+      break;
   }
 }
 
 void SdlHost::KeyDown(SDL_Event& event) {
   const SDL_Scancode key = event.key.keysym.scancode;
-  const KeyModifiers mods = ToKeyModifiers(event.key.keysym.mod);
+  const uint16_t mods = event.key.keysym.mod;
   // The text the layout made of this key comes as the very next event.
   std::string text;
   SDL_Event next;
@@ -314,30 +313,12 @@ void SdlHost::KeyDown(SDL_Event& event) {
     SaveScreenshot();
     return;
   }
-  if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && mods.alt) {
+  if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) {
     window_.ToggleFullscreen();
     return;
   }
 
-  awaitingText_ = false;
-  const PcKey pcKey = ToPcKey(key);
-  std::optional<Keystroke> keystroke = MapKey(pcKey, mods, text);
-  typematic_.Press(key, NowMicros());
-  repeating_ = keystroke;
-  if (keystroke) {
-    PushKeystroke(*keystroke);
-    std::u32string characters = DecodeUtf8(text);
-    if (characters.size() > 1) Deliver(characters.begin() + 1, characters.end());
-  } else if (text.empty() && CharacterFromText(pcKey, mods)) {
-    awaitingText_ = true;
-    awaitingScan_ = static_cast<uint8_t>(pcKey);
-  }
-}
-
-void SdlHost::Deliver(std::u32string::const_iterator from, std::u32string::const_iterator to) {
-  for (; from != to; ++from) {
-    if (uint8_t ascii = ToCodePage437(*from)) PushKeystroke({ascii, 0});
-  }
+  keys_.KeyDown(key, mods, text, NowMicros());
 }
 
 void SdlHost::SaveScreenshot() {

@@ -10,9 +10,9 @@
 
 #include "launcher/settings.h"
 #include "platform/host/common/text_console.h"
-#include "platform/host/common/typematic.h"
 #include "platform/host/host.h"
-#include "platform/host/sdl/key_map.h"
+#include "platform/host/sdl/gamepads.h"
+#include "platform/host/sdl/pc_keyboard.h"
 #include "platform/host/sdl/speaker_audio.h"
 #include "platform/host/sdl/window.h"
 
@@ -54,7 +54,6 @@ class SdlHost : public Host {
   void Pump();
   void Handle(SDL_Event& event);
   void KeyDown(SDL_Event& event);
-  void Deliver(std::u32string::const_iterator from, std::u32string::const_iterator to);
   // Shows the picture when it changed since it was last shown, at once.
   void Present();
   // Sleeps until `wake` at the latest, waking early for desktop events.
@@ -74,8 +73,6 @@ class SdlHost : public Host {
   static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
   int64_t noteUntil_ = Never;  // when the note goes
 
-  Typematic typematic_;
-  std::optional<Keystroke> repeating_;  // what the typematic key repeats
-  bool awaitingText_ = false;           // a key went down whose character is on its way
-  uint8_t awaitingScan_ = 0;
+  PcKeyboard keys_;
+  Gamepads gamepads_;
 };
