@@ -3,6 +3,7 @@
 //   host_probe keys   shows a test picture and prints the code of every
 //                     character ReadKey gives, one a line, until ended
 //   host_probe click  plays the menu's key click, then ends
+//   host_probe rested the same after 1.5 s of silence, once the sound device rests
 //   host_probe text   asks for a line on the text screen and prints it
 // It prints "ready" once the window shows its picture.
 #include <cstdio>
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
   host.ModeChanged();
   Delay(100);
   Say("ready");
-  if (what == "click") {
+  if (what == "click" || what == "rested") {
+    if (what == "rested") Delay(1500);
     PlayTone(5, 5, 4, 0);
     Delay(200);
     host.Exit(0);

@@ -165,7 +165,14 @@ void SdlHost::Exit(int code) {
   std::exit(code);
 }
 
-void SdlHost::Speaker(int hz) { speaker_.Set(Now(), hz); }
+void SdlHost::Speaker(int hz) {
+  const int64_t at = Now();
+  speaker_.Set(at, hz);
+  // Handing the change over may take a moment (waking the sound device from
+  // rest); the program's clock carries on from `at`, so a tone keeps its
+  // length.
+  lateness_ = std::min(lateness_ + Now() - at, LongestLatenessMadeUp);
+}
 
 int64_t SdlHost::NextWake(int64_t now) const {
   int64_t wake = std::min(keys_.NextRepeat(), noteUntil_);

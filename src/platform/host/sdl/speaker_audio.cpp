@@ -8,48 +8,116 @@
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/quiet_stderr.h"
 
-void SpeakerAudio::Open() {
-  QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec want{}, have{};
+namespace {
+// The device rests after this much silence.
+constexpr int64_t RestSamples = SpeakerWave::SampleRate;
+}  // namespace
+
+SDL_AudioDeviceID SpeakerAudio::OpenDevice(SDL_AudioSpec* have) {
+  SDL_AudioSpec want{};
   want.freq = SpeakerWave::SampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 240;  // 5 ms
   want.callback = Callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, have, 0);
+  if (device != 0) SDL_PauseAudioDevice(device, 0);
+  return device;
+}
+
+void SpeakerAudio::Open() {
+  QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec have{};
+  device_ = OpenDevice(&have);
   if (device_ == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  available_ = true;
   bufferMicros_ = int64_t{have.samples} * 1000000 / SpeakerWave::SampleRate;
   latency_ = std::max(SpeakerLatencyMicros, bufferMicros_ + 10000);
-  SDL_PauseAudioDevice(device_, 0);
+  keeper_ = std::thread([this] { Keep(); });
 }
 
 void SpeakerAudio::Close() {
-  if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);
+  if (!available_) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  keeperWake_.notify_one();
+  keeper_.join();
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
   device_ = 0;
+  available_ = false;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SpeakerAudio::Keep() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    keeperWake_.wait(lock, [this] {
+      return stopping_ || (device_ != 0 && resting_) || (device_ == 0 && !queue_.empty());
+    });
+    if (stopping_) return;
+    if (device_ != 0) {
+      resting_ = false;
+      if (!queue_.empty()) continue;  // a change came meanwhile: play on
+      const SDL_AudioDeviceID device = device_;
+      lock.unlock();
+      SDL_CloseAudioDevice(device);
+      lock.lock();
+      device_ = 0;
+      // A change the last buffer took but did not reach waits for the next.
+      queue_.insert(queue_.begin(), pending_.begin(), pending_.end());
+      pending_.clear();
+      haveOrigin_ = false;
+      quietSamples_ = 0;
+      continue;
+    }
+    lock.unlock();
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device = OpenDevice(&have);
+    lock.lock();
+    device_ = device;
+    if (device == 0) {
+      // The device has gone: the speaker is silent from now on.
+      queue_.clear();
+      setChanges_ = timing_.changes;
+      return;
+    }
+  }
+}
+
 void SpeakerAudio::Set(int64_t at, int hz) {
-  if (device_ == 0) return;
-  std::lock_guard lock(mutex_);
-  queue_.push_back({at, hz});
-  lastSet_ = at;
+  if (!available_) return;
+  bool resting;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({at, hz});
+    lastSet_ = at;
+    ++setChanges_;
+    resting = device_ == 0;
+  }
+  if (resting) keeperWake_.notify_one();
 }
 
 void SpeakerAudio::Drain() {
-  if (device_ == 0) return;
-  int64_t last;
-  {
-    std::lock_guard lock(mutex_);
-    last = lastSet_;
+  if (!available_) return;
+  // Every change rendered (the device may have to be opened first) ...
+  int64_t last = 0;
+  for (const int64_t giveUp = NowMicros() + 1000000; NowMicros() < giveUp;) {
+    {
+      std::lock_guard lock(mutex_);
+      last = lastSet_;
+      if (timing_.changes == setChanges_) break;
+    }
+    SleepUntil(NowMicros() + 1000);
   }
-  SleepUntil(last + latency_ + 2 * bufferMicros_);
+  // ... and played.
+  SleepUntil(std::max(last + latency_, NowMicros()) + 2 * bufferMicros_);
 }
 
 SpeakerAudio::Timing SpeakerAudio::GetTiming() {
@@ -81,6 +149,11 @@ void SpeakerAudio::Fill(int16_t* out, int count) {
   const double ahead = origin_ - origin;
   if (!haveOrigin_ || ahead > (latency_ - bufferMicros_) / 2.0) {
     origin_ = origin;
+    // A device opened too late for its first change starts the stream with
+    // it; the changes after it keep their places.
+    if (!haveOrigin_ && !pending_.empty()) {
+      origin_ = std::min(origin_, pending_.front().at + latency_ - start * 1e6 / rate);
+    }
     haveOrigin_ = true;
   } else if (wave_.Quiet() && pending_.empty()) {
     origin_ -= ahead / 4;
@@ -103,8 +176,13 @@ void SpeakerAudio::Fill(int16_t* out, int count) {
     pending_.pop_front();
   }
   wave_.Render(out, count);
+  quietSamples_ = wave_.Quiet() && pending_.empty() ? quietSamples_ + count : 0;
 
   std::lock_guard lock(mutex_);
+  if (quietSamples_ >= RestSamples && queue_.empty() && !resting_) {
+    resting_ = true;
+    keeperWake_.notify_one();
+  }
   timing_.changes += timing.changes;
   timing_.late += timing.late;
   timing_.minLatencyMicros = std::min(timing_.minLatencyMicros, timing.minLatencyMicros);

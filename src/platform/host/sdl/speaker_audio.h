@@ -3,13 +3,20 @@
 // so clicks keep their length and tunes their rhythm whatever the size and
 // timing of the device's buffers. Without a sound device the speaker is
 // silent and nothing else changes.
+//
+// A device asks for sound every few milliseconds even when it plays silence,
+// so after a second of silence the device is closed, and opened again by a
+// keeper thread as soon as a change comes: it is open again well within the
+// latency, and the stream starts where the change falls.
 #pragma once
 
 #include <SDL_audio.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/host/common/speaker_wave.h"
 
@@ -28,7 +35,7 @@ class SpeakerAudio {
   // Returns once every change made so far has gone to the device.
   void Drain();
 
-  bool Opened() const { return device_ != 0; }
+  bool Opened() const { return available_; }
   int64_t BufferMicros() const { return bufferMicros_; }
   int64_t LatencyMicros() const { return latency_; }
 
@@ -48,21 +55,31 @@ class SpeakerAudio {
     int hz;
   };
 
+  SDL_AudioDeviceID OpenDevice(SDL_AudioSpec* have);
   static void Callback(void* self, Uint8* stream, int length);
   void Fill(int16_t* out, int count);
+  // The keeper thread: closes the device at rest, opens it for a change.
+  void Keep();
 
-  SDL_AudioDeviceID device_ = 0;
+  bool available_ = false;  // there is a sound device
   int64_t bufferMicros_ = 0;
   int64_t latency_ = SpeakerLatencyMicros;
+  std::thread keeper_;
 
-  std::mutex mutex_;  // guards queue_, timing_ and lastSet_
+  std::mutex mutex_;  // guards what follows, up to the audio thread's own
+  std::condition_variable keeperWake_;
+  SDL_AudioDeviceID device_ = 0;  // open, or 0 at rest
+  bool resting_ = false;          // the device has played silence long enough
+  bool stopping_ = false;
   std::deque<Change> queue_;
   Timing timing_;
   int64_t lastSet_ = 0;
+  int64_t setChanges_ = 0;  // made, of which timing_.changes rendered
 
-  // Owned by the audio thread.
+  // Owned by the audio thread, and by the keeper while the device is closed.
   SpeakerWave wave_;
   std::deque<Change> pending_;
   bool haveOrigin_ = false;
-  double origin_ = 0;  // host time, in microseconds, of stream sample 0
+  double origin_ = 0;         // host time, in microseconds, of stream sample 0
+  int64_t quietSamples_ = 0;  // rendered since the speaker last sounded
 };
