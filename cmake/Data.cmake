@@ -1,6 +1,7 @@
 # The driver directory's files, made or copied at build time into
 # ${QUENTARO_BUILD_DATA_DIR}, and sources generated from data files.
-set(GENERATED_SOURCES "")
+set(PLATFORM_GENERATED_SOURCES "")
+set(GAME_GENERATED_SOURCES "")
 set(DATA_OUTPUTS "")
 
 file(MAKE_DIRECTORY ${QUENTARO_BUILD_DATA_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -22,6 +23,6 @@ add_custom_command(OUTPUT ${starting_scores}
     -DHEADER=scores/starting_high_scores.h -DNAME=StartingHighScores
     -P ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/data/QNTRHIGH.TXT ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake)
-list(APPEND GENERATED_SOURCES ${starting_scores})
+list(APPEND GAME_GENERATED_SOURCES ${starting_scores})
 
 add_custom_target(quentaro_data ALL DEPENDS ${DATA_OUTPUTS})

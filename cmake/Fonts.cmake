@@ -14,7 +14,7 @@ add_custom_command(OUTPUT ${BITMAP_FONTS_CPP}
   COMMAND psf_to_cpp ${BITMAP_FONTS_CPP} Font8x8 8 ${FONT_8X8_PSF} Font8x16 16 ${FONT_8X16_PSF}
   DEPENDS psf_to_cpp ${FONT_8X8_PSF} ${FONT_8X16_PSF}
   COMMENT "Converting the console fonts")
-list(APPEND GENERATED_SOURCES ${BITMAP_FONTS_CPP})
+list(APPEND PLATFORM_GENERATED_SOURCES ${BITMAP_FONTS_CPP})
 
 # The stroked fonts: triplex, small and sans-serif, with the Hershey fonts'
 # licence, whose acknowledgements travel with the data.

@@ -5,12 +5,14 @@
 # same tree.
 set(QUENTARO_NATIVE_BUILD_DIR "${CMAKE_SOURCE_DIR}/build" CACHE PATH
   "A desktop build whose generated sources and driver directory the page uses")
-file(GLOB NATIVE_GENERATED_SOURCES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/generated/*.cpp)
-if(NOT NATIVE_GENERATED_SOURCES OR NOT EXISTS ${QUENTARO_NATIVE_BUILD_DIR}/data/VGA.DRV)
+set(NATIVE_GENERATED ${QUENTARO_NATIVE_BUILD_DIR}/generated)
+if(NOT EXISTS ${NATIVE_GENERATED}/bitmap_fonts.cpp OR NOT EXISTS ${NATIVE_GENERATED}/starting_high_scores.cpp
+   OR NOT EXISTS ${QUENTARO_NATIVE_BUILD_DIR}/data/VGA.DRV)
   message(FATAL_ERROR "The browser build needs a built desktop tree in ${QUENTARO_NATIVE_BUILD_DIR}")
 endif()
-target_sources(quentaro_core PRIVATE ${NATIVE_GENERATED_SOURCES})
-target_include_directories(quentaro_core PUBLIC ${QUENTARO_NATIVE_BUILD_DIR}/generated)
+target_sources(quentaro_platform PRIVATE ${NATIVE_GENERATED}/bitmap_fonts.cpp)
+target_include_directories(quentaro_platform PUBLIC ${NATIVE_GENERATED})
+target_sources(quentaro_game PRIVATE ${NATIVE_GENERATED}/starting_high_scores.cpp)
 add_custom_target(quentaro_data)
 
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/host/web)
@@ -18,7 +20,7 @@ set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 file(GLOB DRIVER_FILES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/data/*)
 add_executable(quentaro_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp ${WEB_HOST_SOURCES})
-target_link_libraries(quentaro_web PRIVATE quentaro_hostcommon)
+target_link_libraries(quentaro_web PRIVATE quentaro_game quentaro_hostcommon)
 set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} LINK_DEPENDS "${WEB_DIR}/web_pre.js;${DRIVER_FILES}")
 target_link_options(quentaro_web PRIVATE
