@@ -64,6 +64,9 @@ SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings
   // Sleeps end within microseconds of their deadline, not the default 50.
   prctl(PR_SET_TIMERSLACK, 1000UL);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A picture is shown the moment the game yields after drawing it, not at
+  // the display's next refresh, unless the player asks for that.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, settings.vsync ? "1" : "0");
   InstallSignalHandlers();
   SDL_Init(0);
   // The audio thread leaves the signals to this one.
