@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "play/probe_points.h"
 #include "play_fixture.h"
 #include "sound/tunes.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/format.h"
 #include "platform/graph.h"
-#include "play/probe.h"
+#include "play/probe_points.h"
 #include "shell/graphics_startup.h"
 #include "sound/tunes.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/graph.h"
 #include "play/block_hits.h"
+#include "play/probe_points.h"
 #include "play/shield_hits.h"
 #include "sound/tunes.h"
 

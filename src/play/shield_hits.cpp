@@ -2,7 +2,7 @@
 
 #include "platform/graph.h"
 #include "play/block_hits.h"
-#include "play/probe.h"
+#include "play/probe_points.h"
 #include "shell/graphics_startup.h"
 #include "sound/tunes.h"
 
