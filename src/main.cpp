@@ -4,7 +4,7 @@
 #include "launcher/command_line.h"
 #include "launcher/folders.h"
 #include "platform/host/sdl/sdl_host.h"
-#include "recorded_games.h"
+#include "recorded_game_options.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {

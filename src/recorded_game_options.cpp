@@ -1,4 +1,4 @@
-#include "recorded_games.h"
+#include "recorded_game_options.h"
 
 #include <chrono>
 #include <cstdio>
