@@ -1,12 +1,17 @@
 // The browser build's size and speed, in headless Chromium:
 //   node bench/web/bench.mjs [build-web/page]
 // - the download: every file of the page, raw, gzip -9 and brotli (goal: under
-//   300 KB compressed in all);
+//   160 KB gzip in all);
 // - the title screen: time from the start of navigation to the first frame
 //   that shows the finished title (goal: 500 ms), over a few cold loads;
-// - the tick: the ball's period at levels 1 and 9, read off the canvas at
+// - the browser's processor time (all its processes) while the title waits
+//   for a key, over 20 s (goal: 3 % of a core);
+// - the tick: the ball's period at levels 1, 5 and 9, read off the canvas at
 //   every display frame over straight stretches of its flight (goal: within
-//   2 % of the level's delay, 40 - 3 x level ms).
+//   1 % of the level's delay, 40 - 3 x level ms);
+// - presenting in a 1920 x 1080 page during play: the page's own work per
+//   display frame (its animation-frame callbacks) and the browser's
+//   processor time.
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
@@ -33,7 +38,84 @@ function downloadSize() {
     brotli += b;
   }
   console.log(row('total', raw, gzip, brotli) +
-    `  (goal: under 300 KB) ${gzip < 300 * 1024 ? 'met' : 'MISSED'}`);
+    `  (goal: gzip under 160 KB) ${gzip <= 160 * 1024 ? 'met' : 'MISSED'}`);
+}
+
+// Processor seconds used so far by the browser of `profile` and every
+// process it started.
+function browserCpuSeconds(profile) {
+  const stats = new Map();  // pid -> [ppid, ticks]
+  let roots = [];
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      stats.set(pid, [fields[1], Number(fields[11]) + Number(fields[12])]);
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile)) roots.push(pid);
+    } catch {}
+  }
+  const mine = new Set(roots);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const [pid, [ppid]] of stats) {
+      if (!mine.has(pid) && mine.has(ppid)) {
+        mine.add(pid);
+        grown = true;
+      }
+    }
+  }
+  let ticks = 0;
+  for (const pid of mine) ticks += stats.get(pid)[1];
+  return ticks / 100;  // USER_HZ
+}
+
+async function cpuShare(browser, seconds) {
+  const start = browserCpuSeconds(browser.profile);
+  await browser.page.waitForTimeout(seconds * 1000);
+  return (100 * (browserCpuSeconds(browser.profile) - start)) / seconds;
+}
+
+async function titleCpu(seconds = 20) {
+  const browser = await openPage(folder);
+  await browser.page.goto(browser.url);
+  await browser.page.waitForTimeout(2000);
+  const share = await cpuShare(browser, seconds);
+  await browser.close();
+  console.log(`CPU at the title: ${share.toFixed(1)} % of a core over ${seconds} s` +
+    ` (goal: 3 %) ${share <= 3 ? 'met' : 'MISSED'}`);
+}
+
+// Times every animation-frame callback the page makes (the bench's own
+// sampling makes none here).
+function timeFrames() {
+  window.frameWork = [];
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    request((now) => {
+      const start = performance.now();
+      callback(now);
+      window.frameWork.push(performance.now() - start);
+    });
+}
+
+async function presentCost(seconds = 10) {
+  const browser = await openPage(folder, { viewport: { width: 1920, height: 1080 } });
+  const { page } = browser;
+  await page.addInitScript(timeFrames);
+  await page.goto(browser.url);
+  await page.waitForTimeout(1000);
+  await page.keyboard.press('4');
+  await page.waitForTimeout(1500);
+  await page.evaluate(() => (window.frameWork = []));
+  const share = await cpuShare(browser, seconds);
+  const work = (await page.evaluate(() => window.frameWork)).sort((a, b) => a - b);
+  await page.keyboard.press('Escape');
+  await browser.close();
+  const at = (q) => work[Math.min(work.length - 1, Math.floor(q * work.length))] ?? 0;
+  const mean = work.reduce((a, b) => a + b, 0) / Math.max(1, work.length);
+  console.log(`present at 1920 x 1080 in play: ${work.length} frame callbacks in ${seconds} s,` +
+    ` mean ${mean.toFixed(3)} ms, p90 ${at(0.9).toFixed(3)} ms, max ${at(1).toFixed(3)} ms;` +
+    ` browser CPU ${share.toFixed(1)} % of a core`);
 }
 
 // Records, from the first script on, the time of every display frame and a
@@ -155,12 +237,13 @@ async function tickAtLevel(level, seconds = 15) {
   const delay = 40 - 3 * level;
   const { ticks, period } = tickPeriod(samples);
   const off = (100 * (period - delay)) / delay;
-  const met = Math.abs(off) <= 2 ? 'met' : 'MISSED';
+  const met = Math.abs(off) <= 1 ? 'met' : 'MISSED';
   console.log(`tick at level ${level}: ${period.toFixed(2)} ms over ${ticks} ticks,` +
-    ` delay ${delay} ms, ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 2 %) ${met}`);
+    ` delay ${delay} ms, ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 1 %) ${met}`);
 }
 
 downloadSize();
 await titleTime();
-await tickAtLevel(1);
-await tickAtLevel(9);
+await titleCpu();
+for (const level of [1, 5, 9]) await tickAtLevel(level);
+await presentCost();
