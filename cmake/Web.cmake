@@ -24,8 +24,8 @@ target_link_libraries(quentaro_web PRIVATE quentaro_game quentaro_hostcommon)
 set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} LINK_DEPENDS "${WEB_DIR}/web_pre.js;${DRIVER_FILES}")
 target_link_options(quentaro_web PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=WebYield -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=_main,_WebFrame -lidbfs.js --pre-js ${WEB_DIR}/web_pre.js
+  -sASYNCIFY -sASYNCIFY_IMPORTS=WebYield,WebWait -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
+  -sEXPORTED_FUNCTIONS=_main,_WebFrame,_WebGameInProgress --pre-js ${WEB_DIR}/web_pre.js
   --preload-file ${QUENTARO_NATIVE_BUILD_DIR}/data@/data)
 configure_file(${WEB_DIR}/index.html ${PAGE_DIR}/index.html COPYONLY)
 

@@ -1,6 +1,6 @@
-// The program in a web page. The page mounts the browser's stored files at
-// /quentaro (the current directory, where the high scores live) and the
-// driver directory, with the high-score table the game ships with, at /data.
+// The program in a web page. The page keeps the files of /quentaro (the
+// current directory, where the high scores live) in the browser; the driver
+// directory, with the high-score table the game ships with, is /data.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/datadir.h"
+#include "platform/game_in_progress.h"
 #include "platform/host/web/web_host.h"
 #include "shell/program.h"
 
@@ -15,10 +16,13 @@ namespace {
 WebHost* host = nullptr;
 }
 
-// The page calls this once per display frame.
-extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* WebFrame() {
+// The page calls this at the display frame after the program asked for one.
+extern "C" EMSCRIPTEN_KEEPALIVE const WebPicture* WebFrame() {
   return host != nullptr ? host->Frame() : nullptr;
 }
+
+// The page asks before it is closed while this is true.
+extern "C" EMSCRIPTEN_KEEPALIVE bool WebGameInProgress() { return GameInProgress(); }
 
 int main() {
   static WebHost webHost;

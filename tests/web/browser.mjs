@@ -19,13 +19,14 @@ export function findChromium() {
 }
 
 // Opens the page; `problems` collects console errors and uncaught exceptions.
-export async function openPage(folder) {
+export async function openPage(folder, { viewport = { width: 800, height: 600 }, ...options } = {}) {
   const server = await serve(folder);
   const profile = mkdtempSync(join(tmpdir(), 'quentaro-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
-    viewport: { width: 800, height: 600 },
+    viewport,
+    ...options,
   });
   const page = context.pages()[0] ?? (await context.newPage());
   const problems = [];
@@ -36,6 +37,8 @@ export async function openPage(folder) {
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
     page,
+    context,
+    profile,
     problems,
     url,
     async close() {
@@ -46,27 +49,32 @@ export async function openPage(folder) {
   };
 }
 
-// The colours in a rectangle of the canvas (corners included), as
+// The colours in a rectangle of the picture (corners included), as
 // { 'rrggbb': pixel count }, a hash of its pixels, and the centre of its
-// white pixels (null when there are none).
+// white pixels (null when there are none). The canvas holds the picture at
+// a whole factor; each picture pixel is read at its top-left canvas pixel.
 export async function readScreen(page, x1 = 0, y1 = 0, x2 = 639, y2 = 479) {
   return page.evaluate(
     ([x1, y1, x2, y2]) => {
       const canvas = document.getElementById('screen');
-      const width = x2 - x1 + 1;
-      const data = canvas.getContext('2d').getImageData(x1, y1, width, y2 - y1 + 1).data;
+      const k = canvas.width / 640;
+      const width = x2 - x1 + 1, height = y2 - y1 + 1;
+      const data = canvas.getContext('2d').getImageData(x1 * k, y1 * k, width * k, height * k).data;
       const colours = {};
       let hash = 2166136261;
       let whites = 0, sumX = 0, sumY = 0;
-      for (let i = 0; i < data.length; i += 4) {
-        const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        const key = rgb.toString(16).padStart(6, '0');
-        colours[key] = (colours[key] ?? 0) + 1;
-        hash = Math.imul(hash ^ rgb, 16777619) >>> 0;
-        if (rgb === 0xffffff) {
-          ++whites;
-          sumX += x1 + ((i / 4) % width);
-          sumY += y1 + Math.floor(i / 4 / width);
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          const i = (y * k * width * k + x * k) * 4;
+          const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+          const key = rgb.toString(16).padStart(6, '0');
+          colours[key] = (colours[key] ?? 0) + 1;
+          hash = Math.imul(hash ^ rgb, 16777619) >>> 0;
+          if (rgb === 0xffffff) {
+            ++whites;
+            sumX += x1 + x;
+            sumY += y1 + y;
+          }
         }
       }
       const white = whites ? { x: sumX / whites, y: sumY / whites } : null;

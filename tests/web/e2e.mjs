@@ -4,7 +4,9 @@
 // ball moves and hits a block and whose Deflector follows the arrow keys, Esc
 // and GAME OVER, a high score entered, the high scores still there after a
 // reload, the speaker's wave, the driver prompt on the text screen, and
-// nothing on the console.
+// nothing on the console. Then the page around the game: the picture's size,
+// Esc in full screen, pausing, sound control, no score lost to a closed tab or
+// a second tab, the end screen, a damaged stored table, and a phone.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -39,6 +41,65 @@ async function stableHash(page) {
 
 const scoresFile = (page) =>
   page.evaluate(() => FS.readFile('/quentaro/QNTRHIGH.TXT', { encoding: 'utf8' }));
+
+// Where the page shows the picture, in CSS pixels, and the canvas's size.
+const pictureBox = (page) =>
+  page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return { x: box.x, y: box.y, width: box.width, height: box.height,
+      canvasWidth: canvas.width, canvasHeight: canvas.height,
+      viewWidth: innerWidth, viewHeight: innerHeight };
+  });
+
+async function waitForTitle(page) {
+  await waitForScreen(page, 'the title', (s) => (s.colours.aaaaaa ?? 0) > 4000, menuBand);
+}
+
+// A table whose tenth score is below 0, so a game ended at once with Esc
+// enters it; then a game up to its GAME OVER.
+async function playQualifyingGame(page) {
+  await page.evaluate(() => {
+    const path = '/quentaro/QNTRHIGH.TXT';
+    const table = FS.readFile(path, { encoding: 'utf8' });
+    FS.writeFile(path, table.replace(/ *\d+(\r?\n?)$/, '    -1$1'));
+  });
+  await page.keyboard.press('4');
+  await waitForScreen(page, 'the board', (s) => colourCount(s, titleColours) > 90000, blockRows);
+  await page.keyboard.press('Escape');
+  await waitForScreen(page, 'GAME OVER', (s) => (s.colours.aa0000 ?? 0) > 300, gameOverText);
+}
+
+async function enterName(page, name) {
+  await waitForScreen(page, 'the congratulations screen', (s) => !s.colours.aaaa55, [], 20000);
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((name) => FS.readFile('/quentaro/QNTRHIGH.TXT', { encoding: 'utf8' })
+    .includes(name.padEnd(8)), name, { timeout: 20000 });
+}
+
+// The table the browser keeps for the page's origin, as the database holds it.
+const storedTable = (page) =>
+  page.evaluate(() => new Promise((done) => {
+    const request = indexedDB.open('/quentaro');
+    request.onsuccess = () => {
+      const get = request.result.transaction('FILE_DATA').objectStore('FILE_DATA')
+        .get('/quentaro/QNTRHIGH.TXT');
+      get.onsuccess = () => {
+        request.result.close();
+        done(get.result ? new TextDecoder().decode(get.result.contents) : null);
+      };
+    };
+  }));
+
+// The page as the player sees it: hidden (another tab in front) or shown.
+const setHidden = (page, hidden) =>
+  page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+      get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
 
 test('QUENTARO in the browser', async (t) => {
   const browser = await openPage(folder);
@@ -177,4 +238,230 @@ test('without its driver file the page asks for the directory; "5" ends the prog
   await page.keyboard.press('5');
   await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
   assert.deepEqual(browser.problems, []);
+});
+
+test('the picture takes the largest 4:3 size the window allows, and follows it', async (t) => {
+  const browser = await openPage(folder, { viewport: { width: 1600, height: 1000 } });
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  for (const [width, height, least] of [[1600, 1000, 1.5], [1280, 1100, 1.98], [700, 500, 0.8]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([width, least]) => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return box.height >= 480 * least && box.right <= width;
+    }, [width, least]);
+    const box = await pictureBox(page);
+    const help = await page.evaluate(() => document.getElementById('help').getBoundingClientRect());
+    assert.ok(box.height >= 480 * least, `${width} x ${height}: ${box.width} x ${box.height}`);
+    assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 4, `4:3, ${box.width} x ${box.height}`);
+    assert.ok(box.x >= 0 && box.x + box.width <= width && help.bottom <= height,
+      `the picture and the help line inside ${width} x ${height}`);
+    // Drawn at the largest whole factor, and smoothed from there.
+    assert.equal(box.canvasWidth, 640 * Math.max(1, Math.floor(box.height / 480)));
+    await waitForTitle(page);  // redrawn at the new size
+  }
+});
+
+test('in full screen the picture fills the height and Esc ends the game', async (t) => {
+  const browser = await openPage(folder, { viewport: { width: 1000, height: 700 } });
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  const box = await pictureBox(page);
+  assert.ok(Math.abs(box.height - box.viewHeight) <= 1, `${box.height} of ${box.viewHeight}`);
+  assert.ok(await page.evaluate(() => typeof navigator.keyboard?.lock === 'function'),
+    'keyboard lock');
+  await page.keyboard.press('4');
+  await waitForScreen(page, 'the board', (s) => colourCount(s, titleColours) > 90000, blockRows);
+  await page.keyboard.press('Escape');
+  await waitForScreen(page, 'GAME OVER', (s) => (s.colours.aa0000 ?? 0) > 300, gameOverText);
+  assert.ok(await page.evaluate(() => document.fullscreenElement !== null), 'still full screen');
+});
+
+test('a hidden page or the Pause key pauses; the next key resumes and is swallowed', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  await page.keyboard.press('4');
+  await waitForScreen(page, 'the ball', (s) => s.white !== null, belowDeflector);
+  const note = () => page.evaluate(() => !document.getElementById('paused').hidden);
+  const frozen = async () => {
+    const before = await readScreen(page);
+    await page.waitForTimeout(600);
+    return before.hash === (await readScreen(page)).hash;
+  };
+  const deflectorAt = async () => (await readScreen(page, ...deflectorRows)).white.x;
+
+  await setHidden(page, true);
+  assert.ok(await note(), 'PAUSED shown');
+  assert.ok(await frozen(), 'nothing moves while hidden');
+  await setHidden(page, false);
+  assert.ok(await frozen(), 'coming back does not resume');
+  const deflector = await deflectorAt();
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await note(), false);
+  assert.equal(await frozen(), false, 'the ball moves again');
+  assert.equal(await deflectorAt(), deflector, 'the key that resumed is not the game\'s');
+
+  await page.keyboard.press('Pause');
+  assert.ok(await note(), 'PAUSED shown');
+  assert.ok(await frozen(), 'nothing moves after Pause');
+  await page.keyboard.press('x');
+  assert.equal(await frozen(), false, 'the ball moves again');
+  assert.deepEqual(browser.problems, []);
+});
+
+test('mute and the volume apply to the speaker and are remembered', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  // The loudest sample of a 50 ms tone through the page's speaker.
+  const loudest = () => page.evaluate(async () => {
+    const context = new OfflineAudioContext(1, 4800, 48000);
+    const speaker = quentaroSpeakerOn(context);
+    speaker.set(1000, 0.01);
+    speaker.set(0, 0.06);
+    return Math.max(...(await context.startRendering()).getChannelData(0).map(Math.abs));
+  });
+  const full = await loudest();
+  assert.ok(full > 0.1, `${full}`);
+  await page.click('#mute');
+  assert.equal(await loudest(), 0);
+  await page.reload();
+  await waitForTitle(page);
+  assert.equal(await loudest(), 0, 'still muted after a reload');
+  await page.click('#mute');
+  await page.$eval('#volume', (slider) => {
+    slider.value = 50;
+    slider.dispatchEvent(new Event('input'));
+  });
+  const half = await loudest();
+  assert.ok(Math.abs(half - full / 2) < 0.02 * full, `${half} at half of ${full}`);
+});
+
+test('closing the tab during a game\'s end asks first, and a saved entry is kept', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  const asked = [];
+  page.on('dialog', (dialog) => {
+    asked.push(dialog.type());
+    dialog.dismiss();
+  });
+  await playQualifyingGame(page);  // the GAME OVER tune plays
+  await page.evaluate(() => setTimeout(() => location.reload()));
+  await page.waitForTimeout(500);
+  assert.deepEqual(asked, ['beforeunload']);
+  await enterName(page, 'KEPT');
+  await page.waitForFunction(() => quentaroFiles.pending === 0);
+  assert.match(await storedTable(page), /^KEPT {4}1 +0\r$/m);
+  await page.keyboard.press('Space');
+  await waitForTitle(page);
+  await page.reload();  // at the title nothing asks
+  await waitForTitle(page);
+  assert.deepEqual(asked, ['beforeunload']);
+  assert.match(await scoresFile(page), /^KEPT {4}1 +0\r$/m);
+});
+
+test('a second tab never writes back a table it did not change', async (t) => {
+  const browser = await openPage(folder);
+  const { page, context } = browser;
+  t.after(() => browser.close());
+  const other = await context.newPage();
+  for (const tab of [page, other]) {
+    await tab.goto(browser.url);
+    await waitForTitle(tab);
+  }
+  await playQualifyingGame(page);
+  await enterName(page, 'TABA');
+  await page.waitForFunction(() => quentaroFiles.pending === 0);
+  // The idle tab takes the new table for its own next save ...
+  await other.waitForFunction(() =>
+    FS.readFile('/quentaro/QNTRHIGH.TXT', { encoding: 'utf8' }).includes('TABA'));
+  // ... and, idle for a while and closed, stores nothing.
+  await other.waitForTimeout(1500);
+  await other.close({ runBeforeUnload: true });
+  assert.match(await storedTable(page), /^TABA {4}1 +0\r$/m);
+});
+
+test('"5" ends with a screen of the page\'s; a key starts the game again', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  await page.keyboard.press('5');
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
+  assert.equal(await page.textContent('#ended'),
+    'QUENTARO has ended. Press any key to start again.');
+  assert.deepEqual(Object.keys((await readScreen(page)).colours), ['000000']);
+  await Promise.all([page.waitForEvent('load'), page.keyboard.press('x')]);
+  await waitForTitle(page);
+  assert.equal(await page.isHidden('#ended'), true);
+  assert.deepEqual(browser.problems, []);
+});
+
+test('a damaged stored table can be reset to the starting one', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  // A table whose first level is no number, and a record that holds no file.
+  await page.evaluate(() => new Promise((done) => {
+    const request = indexedDB.open('/quentaro');
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+      const records = transaction.objectStore('FILE_DATA');
+      records.put({ timestamp: new Date(), mode: 33206,
+        contents: new TextEncoder().encode('BROKEN  x 100\r\n') }, '/quentaro/QNTRHIGH.TXT');
+      records.put({ timestamp: 'yesterday', contents: 42 }, '/quentaro/ODD');
+      transaction.oncomplete = () => {
+        request.result.close();
+        done();
+      };
+    };
+  }));
+  await page.reload();
+  await waitForTitle(page);
+  await page.keyboard.press('3');
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
+  const said = await page.textContent('#ended');
+  assert.match(said, /^Runtime error 106 at /);
+  assert.match(said, /Press R to reset it to the starting table/);
+  await Promise.all([page.waitForEvent('load'), page.keyboard.press('r')]);
+  await waitForTitle(page);
+  await page.keyboard.press('3');
+  await waitForScreen(page, 'the high scores', (s) => !s.colours.aaaa55, [], 10000);
+  await page.waitForTimeout(300);
+  assert.equal(await page.isHidden('#ended'), true);
+  assert.equal(await scoresFile(page),
+    await page.evaluate(() => FS.readFile('/data/QNTRHIGH.TXT', { encoding: 'utf8' })));
+  assert.deepEqual(browser.problems, []);
+});
+
+test('on a phone the whole picture fits the width and a notice asks for a keyboard', async (t) => {
+  const browser = await openPage(folder, {
+    viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
+  });
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  const box = await pictureBox(page);
+  assert.ok(box.x >= 0 && box.x + box.width <= 390 && box.width >= 380, `${box.x} + ${box.width}`);
+  assert.ok(box.y >= 0 && box.y + box.height <= 844);
+  assert.match(await page.textContent('#phone'), /keyboard/);
+  assert.equal(await page.isVisible('#phone'), true);
 });

@@ -8,14 +8,23 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/common/pause_clock.h"
 #include "platform/host/common/text_console.h"
 #include "platform/host/common/typematic.h"
 #include "platform/host/host.h"
 #include "platform/host/web/key_map.h"
+#include "platform/video.h"
+
+// What changed in the picture since it was last shown: rows first ... end - 1
+// of `pixels` (640 x 480, RGBA in memory order).
+struct WebPicture {
+  const uint32_t* pixels;
+  int32_t first, end;
+};
 
 class WebHost : public Host {
  public:
-  // Listens to the page's keyboard.
+  // Listens to the page's keyboard and to the page being hidden.
   WebHost();
 
   int64_t Now() override;
@@ -31,26 +40,43 @@ class WebHost : public Host {
   void WriteStdout(const std::string& text) override;
   [[noreturn]] void Exit(int code) override;
 
-  // The picture to show now: 640 x 480 pixels, RGBA in memory order.
-  const uint32_t* Frame();
+  // The rows of the picture that changed since the last call, or null when
+  // none did.
+  const WebPicture* Frame();
 
   // The page's key events, `pcKey` the key's set-1 scan code (E0xx for an
   // extended key). False: not a key of the game's, the browser keeps it.
-  bool KeyDown(int pcKey, const char* key, bool shift, bool ctrl, bool alt, bool repeat);
+  bool KeyDown(int pcKey, const char* key, const char* code, bool shift, bool ctrl, bool alt,
+               bool repeat);
   bool KeyUp(int pcKey);
-  void ReleaseKeys() { typematic_.ReleaseAll(); }
+  // The player turned to something else: the game pauses.
+  void LookedAway();
 
  private:
-  // Hands the browser its event loop: Sleep for about `ms`, Yield for no time.
-  void Sleep(int ms);
+  // The page's clock, microseconds.
+  static int64_t PageNow();
+  // Hands the browser its event loop until a key or a pause comes, or until
+  // the page's clock reaches `until` (Typematic::Never: no time limit).
+  void WaitForEvent(int64_t until);
   void Yield();
   void YieldIfDue();
   void DeliverRepeats();
+  // When a waiting program has something to see: a repeat, the cursor's blink.
+  int64_t NextWake() const;
+  void Pause();
+  void Resume();
 
+  PauseClock clock_;
+  int64_t lateness_ = 0;  // how late the last wait ended, made up by the next
   Typematic typematic_;
   std::optional<Keystroke> repeating_;  // what the held key types
   TextConsole text_;
   int64_t lastYield_ = 0;
   std::string stdout_;
-  uint32_t frame_[480][640];
+  // The picture last shown, as palette indices, with its palette.
+  uint8_t shown_[ScreenHeight][ScreenWidth];
+  int8_t shownPalette_[16];
+  bool shownGraphics_ = false, shownAny_ = false;
+  WebPicture picture_{};
+  uint32_t frame_[ScreenHeight][ScreenWidth];
 };

@@ -1,5 +1,5 @@
-// The page's side of the browser host: stored files, the picture, the
-// speaker and the end of the program. Runs inside the program's script.
+// The page's side of the browser host: stored files, the picture, waiting,
+// the speaker and the end of the program. Runs inside the program's script.
 
 // A task that runs as soon as the page has handled what is waiting.
 var quentaroYield = (function () {
@@ -12,19 +12,52 @@ var quentaroYield = (function () {
   };
 })();
 
+// The program waits for the page: `wait` suspends it until `ms` have passed
+// (never, for a negative `ms`) or `wake` is called, whichever comes first.
+// Keys, pauses and the end of a pause call `wake`.
+var quentaroWaiter = {
+  waiting: null,  // { resume, timer }
+
+  wait(ms, resume) {
+    const waiting = { resume, timer: 0 };
+    if (ms >= 0) waiting.timer = setTimeout(() => this.end(waiting), ms);
+    this.waiting = waiting;
+  },
+
+  wake() {
+    const waiting = this.waiting;
+    if (!waiting) return;
+    clearTimeout(waiting.timer);
+    quentaroYield(() => this.end(waiting));  // the key's handler returns first
+  },
+
+  end(waiting) {
+    if (this.waiting !== waiting) return;
+    this.waiting = null;
+    waiting.resume();
+  },
+};
+
 // The PC speaker, as the desktop plays it: the timer's square wave (the
 // speaker cone out or in, so 0 or `amplitude`), restarted high at every
 // change of pitch, through a small speaker's 120 Hz high-pass and 4.3 kHz
-// low-pass, on an audio context. set(hz, at) sounds `hz` (the timer's pitch,
-// 0 for silence) from audio time `at` on, to the sample.
+// low-pass, on an audio context, at the page's volume (quentaroSound, kept by
+// the page). set(hz, at) sounds
+// `hz` (the timer's pitch, 0 for silence) from audio time `at` on, to the
+// sample.
 function quentaroSpeakerOn(context, amplitude = 0.5) {
   const rate = context.sampleRate;
   const highPass = 1 / (1 + 2 * Math.PI * 120 / rate);
   const lowPass = 1 - Math.exp(-2 * Math.PI * 4300 / rate);
   const input = context.createGain();
   input.gain.value = amplitude / 2;  // (1 + square) / 2 runs from 0 to 1
+  const volume = context.createGain();
+  const follow = () => (volume.gain.value = quentaroSound.level());
+  follow();
+  quentaroSound.listeners.push(follow);
   input.connect(context.createIIRFilter([highPass, -highPass], [1, -highPass]))
     .connect(context.createIIRFilter([lowPass], [1, lowPass - 1]))
+    .connect(volume)
     .connect(context.destination);
   let note = null;  // the sources of the tone sounding now
   return {
@@ -84,72 +117,199 @@ var quentaroSpeaker = {
 
 var quentaroRunning = true;
 
-// Shows the frame the program has drawn, once per display frame.
-function quentaroPresent() {
-  if (!quentaroRunning) return;
-  const canvas = Module['canvas'];
-  if (!quentaroPresent.image) {
-    quentaroPresent.context = canvas.getContext('2d', { alpha: false });
-    quentaroPresent.image = quentaroPresent.context.createImageData(640, 480);
-  }
-  const frame = Module['_WebFrame']();
-  if (frame) {
-    quentaroPresent.image.data.set(HEAPU8.subarray(frame, frame + 640 * 480 * 4));
-    quentaroPresent.context.putImageData(quentaroPresent.image, 0, 0);
-    if (!quentaroPresent.shown) {
-      quentaroPresent.shown = true;
-      Module['firstFrameAt'] = performance.now();
-    }
-  }
-  requestAnimationFrame(quentaroPresent);
-}
+// The picture: the program's 640 x 480 frame is put, changed rows only, on
+// a canvas of that size, and copied from there with whole-factor nearest
+// neighbour onto the page's canvas, which the page then scales smoothly to
+// its final size. Shown at the next display frame after the program asks.
+var quentaroPicture = {
+  source: null,
+  image: null,
+  requested: false,
 
-// Writes the stored files back to the browser's database; a call while a
-// write is under way makes another one follow it.
-function quentaroStore() {
-  if (quentaroStore.busy) {
-    quentaroStore.again = true;
-    return;
-  }
-  quentaroStore.busy = true;
-  FS.syncfs(false, (error) => {
-    quentaroStore.busy = false;
-    if (error) console.warn('QUENTARO could not store its files:', error);
-    if (quentaroStore.again) {
-      quentaroStore.again = false;
-      quentaroStore();
+  request() {
+    if (this.requested || !quentaroRunning) return;
+    this.requested = true;
+    requestAnimationFrame(() => this.present());
+  },
+
+  // The page's canvas was resized (to a whole multiple of the picture).
+  redraw() {
+    if (this.source && quentaroRunning) this.copy(0, 480);
+  },
+
+  copy(first, end) {
+    const canvas = Module['canvas'];
+    const context = canvas.getContext('2d', { alpha: false });
+    context.imageSmoothingEnabled = false;
+    const k = canvas.width / 640;
+    context.drawImage(this.source, 0, first, 640, end - first, 0, first * k, 640 * k,
+      (end - first) * k);
+  },
+
+  present() {
+    this.requested = false;
+    if (!quentaroRunning) return;
+    if (!this.source) {
+      this.source = document.createElement('canvas');
+      this.source.width = 640;
+      this.source.height = 480;
+      this.image = new ImageData(640, 480);
     }
-  });
-}
+    const frame = Module['_WebFrame']();
+    if (!frame) return;  // nothing changed
+    const pixels = HEAPU32[frame >> 2], first = HEAP32[(frame >> 2) + 1],
+      end = HEAP32[(frame >> 2) + 2];
+    const row = 640 * 4;
+    this.image.data.set(HEAPU8.subarray(pixels + first * row, pixels + end * row), first * row);
+    this.source.getContext('2d').putImageData(this.image, 0, 0, 0, first, 640, end - first);
+    this.copy(first, end);
+    if (!Module['firstFrameAt']) Module['firstFrameAt'] = performance.now();
+  },
+};
+
+// The stored high scores: the current directory's files, one record each in
+// the browser's database (as earlier versions of this page kept them, so
+// their scores carry over). A tab stores a file only when this tab's program
+// has just saved it, so a second tab never writes back a table it did not
+// change; it reads the file again when another tab has stored it.
+var quentaroFiles = {
+  folder: '/quentaro',
+  database: null,
+  pending: 0,  // stores under way
+  channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('quentaro') : null,
+
+  open(done) {
+    let request;
+    try {
+      request = indexedDB.open(this.folder, 21);
+    } catch (error) {
+      console.warn('QUENTARO cannot keep its high scores:', error);
+      return done();
+    }
+    request.onupgradeneeded = () => {
+      const database = request.result;
+      if (!database.objectStoreNames.contains('FILE_DATA')) {
+        database.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      }
+    };
+    request.onsuccess = () => {
+      this.database = request.result;
+      done();
+    };
+    request.onerror = (event) => {
+      event.preventDefault();
+      console.warn('QUENTARO cannot keep its high scores:', request.error);
+      done();
+    };
+  },
+
+  // The bytes of a stored record, or null for one that holds none.
+  contentsOf(record) {
+    const contents = record && record.contents;
+    if (contents instanceof Uint8Array) return contents;
+    if (ArrayBuffer.isView(contents)) {
+      return new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+    }
+    if (contents instanceof ArrayBuffer) return new Uint8Array(contents);
+    if (Array.isArray(contents)) return Uint8Array.from(contents, (x) => Number(x) & 255);
+    if (typeof contents === 'string') return new TextEncoder().encode(contents);
+    return null;
+  },
+
+  // Reads every stored file of the folder into it; a record that holds no
+  // file is passed over.
+  load(done) {
+    if (!this.database) return done();
+    let cursor;
+    try {
+      cursor = this.database.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA')
+        .openCursor();
+    } catch (error) {
+      console.warn('QUENTARO could not read its high scores:', error);
+      return done();
+    }
+    cursor.onsuccess = () => {
+      const at = cursor.result;
+      if (!at) return done();
+      const path = String(at.key);
+      const contents = this.contentsOf(at.value);
+      const name = path.slice(this.folder.length + 1);
+      if (path.startsWith(this.folder + '/') && contents && name && !name.includes('/')) {
+        try {
+          FS.writeFile(path, contents);
+        } catch (error) {
+          console.warn(`QUENTARO could not read ${path}:`, error);
+        }
+      }
+      at.continue();
+    };
+    cursor.onerror = (event) => {
+      event.preventDefault();
+      console.warn('QUENTARO could not read its high scores:', cursor.error);
+      done();
+    };
+  },
+
+  // Stores the file at `path` (or removes its record when it is gone).
+  store(path) {
+    if (!this.database) return;
+    let contents = null;
+    try {
+      contents = FS.readFile(path);
+    } catch {}
+    ++this.pending;
+    const finished = (error) => {
+      --this.pending;
+      if (error) console.warn('QUENTARO could not store its high scores:', error);
+      else if (this.channel) this.channel.postMessage(path);
+    };
+    try {
+      const transaction = this.database.transaction('FILE_DATA', 'readwrite');
+      const records = transaction.objectStore('FILE_DATA');
+      if (contents) records.put({ timestamp: new Date(), mode: 0o100666, contents }, path);
+      else records.delete(path);
+      transaction.oncomplete = () => finished(null);
+      transaction.onerror = (event) => {
+        event.preventDefault();
+        finished(transaction.error);
+      };
+    } catch (error) {
+      finished(error);
+    }
+  },
+
+  // Another tab stored a file: this one reads it too, so its next save
+  // starts from the table as it stands.
+  follow() {
+    if (!this.channel) return;
+    this.channel.onmessage = () => quentaroRunning && this.load(() => {});
+  },
+};
 
 function quentaroEnded(code, report) {
   quentaroRunning = false;
-  quentaroStore();
+  quentaroWaiter.waiting = null;
   if (Module['onEnded']) Module['onEnded'](code, report);
 }
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(() => {
   // The high scores live in the current directory, kept in the browser.
-  FS.mkdir('/quentaro');
-  FS.mount(IDBFS, {}, '/quentaro');
+  FS.mkdir(quentaroFiles.folder);
   addRunDependency('quentaro-files');
-  FS.syncfs(true, (error) => {
-    if (error) console.warn('QUENTARO could not load its files:', error);
-    removeRunDependency('quentaro-files');
-  });
-  // A save ends by renaming its finished file over the old one (the only
-  // rename the program makes): store it then, and every second for anything else.
+  quentaroFiles.open(() =>
+    quentaroFiles.load(() => {
+      quentaroFiles.follow();
+      removeRunDependency('quentaro-files');
+    }));
+  // A save ends by renaming its finished file over the old one: store it then.
   const rename = FS.rename;
   FS.rename = (from, to) => {
     rename(from, to);
-    quentaroStore();
+    const path = FS.lookupPath(to).path;  // the program names it from the current directory
+    if (path.startsWith(quentaroFiles.folder + '/')) quentaroFiles.store(path);
   };
-  setInterval(() => quentaroRunning && quentaroStore(), 1000);
-  addEventListener('pagehide', () => quentaroStore());
   for (const type of ['keydown', 'pointerdown']) {
     addEventListener(type, () => quentaroSpeaker.start(), true);
   }
 });
-
-Module['onRuntimeInitialized'] = () => requestAnimationFrame(quentaroPresent);
