@@ -5,7 +5,11 @@
 //   host_probe click  plays the menu's key click, then ends
 //   host_probe rested the same after 1.5 s of silence, once the sound device rests
 //   host_probe text   asks for a line on the text screen and prints it
+//   host_probe pad    plugs in a virtual game controller, works its buttons
+//                     and stick, and prints the codes ReadKey gives for each
 // It prints "ready" once the window shows its picture.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +38,55 @@ void DrawTestPicture() {
   video.graphicsMode = true;
 }
 
+// Every code ReadKey gives within a second, on one line.
+void SayCodesRead() {
+  std::string codes;
+  for (int waited = 0; waited < 1000; ++waited) {
+    while (KeyPressed()) codes += std::to_string(static_cast<uint8_t>(ReadKey())) + " ";
+    Delay(1);
+  }
+  Say(codes);
+}
+
+// A game controller plugged in while the program runs, played step by step.
+void PlayVirtualController() {
+  SDL_VirtualJoystickDesc description{};
+  description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  description.naxes = SDL_CONTROLLER_AXIS_MAX;
+  description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  description.name = "virtual controller";
+  SDL_Joystick* pad = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&description));
+  if (!pad) {
+    Say(std::string("no virtual controller: ") + SDL_GetError());
+    return;
+  }
+  Delay(100);  // the host sees it arrive
+  auto button = [pad](SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(pad, b, down);
+    Delay(20);
+  };
+  button(SDL_CONTROLLER_BUTTON_A, true);
+  button(SDL_CONTROLLER_BUTTON_A, false);
+  SayCodesRead();
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+  SayCodesRead();
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  Delay(20);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  button(SDL_CONTROLLER_BUTTON_START, false);
+  SayCodesRead();
+  // Held, it repeats as a key does: after half a second, 10.9 a second.
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  SayCodesRead();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +107,10 @@ int main(int argc, char** argv) {
   host.ModeChanged();
   Delay(100);
   Say("ready");
+  if (what == "pad") {
+    PlayVirtualController();
+    host.Exit(0);
+  }
   if (what == "click" || what == "rested") {
     if (what == "rested") Delay(1500);
     PlayTone(5, 5, 4, 0);
