@@ -119,8 +119,9 @@ std::map<int, ThreadUse> ThreadsUse(int skip) {
     std::ifstream(task.path() / "schedstat") >> u.cpuNanos;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
-      if (line.find("voluntary_ctxt_switches:") != std::string::npos)
+      if (line.find("voluntary_ctxt_switches:") != std::string::npos) {
         u.wakeups += std::atoll(line.substr(line.find(':') + 1).c_str());
+      }
     }
   }
   return use;

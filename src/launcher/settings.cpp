@@ -87,14 +87,15 @@ const std::vector<Rule>& Rules() {
         "sharp (crisp pixels, the default), integer (black borders) or smooth"},
        [](Settings& settings, std::string_view value) {
          const std::string mode = Lower(value);
-         if (mode == "sharp")
+         if (mode == "sharp") {
            settings.scaling = Scaling::Sharp;
-         else if (mode == "integer")
+         } else if (mode == "integer") {
            settings.scaling = Scaling::Integer;
-         else if (mode == "smooth")
+         } else if (mode == "smooth") {
            settings.scaling = Scaling::Smooth;
-         else
+         } else {
            return false;
+         }
          return true;
        }},
       Whole(
@@ -135,8 +136,9 @@ struct FileReader {
   std::set<int> warned = {};
 
   void Warn(const std::string& why) {
-    if (warned.insert(line).second)
+    if (warned.insert(line).second) {
       warnings << "quentaro: " << path << ":" << line << ": " << why << "\n";
+    }
   }
 };
 
@@ -163,12 +165,13 @@ int TakeLine(void* user, const char* section, const char* name, const char* valu
   auto& reader = *static_cast<FileReader*>(user);
   std::string why;
   const std::string part = Lower(section);
-  if (part.empty())
+  if (part.empty()) {
     why = ApplySetting(reader.settings, name, value);
-  else if (part == "keys")
+  } else if (part == "keys") {
     why = ApplyKeyRemap(reader.settings, name, value);
-  else
+  } else {
     why = "unknown section [" + std::string(section) + "]";
+  }
   if (!why.empty()) reader.Warn(why + "; ignored");
   return 1;
 }

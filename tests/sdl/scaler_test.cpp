@@ -64,8 +64,9 @@ TEST_F(ScalerTest, SharpAtAWholeFactorIsNearestNeighbour) {
     const std::vector<uint32_t> out = Whole(1280, 960, scaling);
     int wrong = 0;
     for (int y = 0; y < 960; ++y) {
-      for (int x = 0; x < 1280; ++x)
+      for (int x = 0; x < 1280; ++x) {
         wrong += out[y * 1280 + x] != colours[picture[y / 2 * W + x / 2]];
+      }
     }
     EXPECT_EQ(wrong, 0);
   }

@@ -128,8 +128,9 @@ bool SdlHost::DetectGraphics() {
 void SdlHost::OpenWindow() {
   if (window_.IsOpen()) return;
   OpenDisplay();
-  if (!window_.Open(settings_.scaling, settings_.fullscreen))
+  if (!window_.Open(settings_.scaling, settings_.fullscreen)) {
     CannotOpen("a window", SDL_GetError());
+  }
 }
 
 void SdlHost::ModeChanged() {
