@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,7 +23,13 @@ namespace text_support {
 struct InkBox {
   int left = ScreenWidth, top = ScreenHeight, right = -1, bottom = -1;
   bool empty() const { return right < left; }
+  bool operator==(const InkBox&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const InkBox& box) {
+  return out << "(" << box.left << ", " << box.top << ") .. (" << box.right << ", " << box.bottom
+             << ")";
+}
 
 inline InkBox Ink() {
   InkBox box;

@@ -83,12 +83,7 @@ TEST_F(TextTest, JustificationPlacesTheTextsBoxAroundThePoint) {
     ClearScreen();
     SetTextJustify(c.horiz, c.vert);
     OutTextXY(100, 200, "A");
-    InkBox ink = Ink();
-    SCOPED_TRACE(testing::Message() << "justify " << c.horiz << ", " << c.vert);
-    EXPECT_EQ(ink.left, c.box.left);
-    EXPECT_EQ(ink.top, c.box.top);
-    EXPECT_EQ(ink.right, c.box.right);
-    EXPECT_EQ(ink.bottom, c.box.bottom);
+    EXPECT_EQ(Ink(), c.box) << "justify " << c.horiz << ", " << c.vert;
   }
   SetTextJustify(3, TopText);  // refused, the justification stays
   EXPECT_EQ(GraphResult(), grError);
@@ -137,21 +132,13 @@ TEST_F(TextTest, BitmapFontDrawsEachDotAsSizeBySizePixels) {
   ClearScreen();
   SetTextJustify(CenterText, CenterText);
   OutTextXY(100, 100, std::string(3, char(0xDB)));  // full blocks: the whole box
-  InkBox ink = Ink();
-  EXPECT_EQ(ink.left, 76);
-  EXPECT_EQ(ink.right, 123);
-  EXPECT_EQ(ink.top, 92);
-  EXPECT_EQ(ink.bottom, 107);
+  EXPECT_EQ(Ink(), (InkBox{76, 92, 123, 107}));
 }
 
 TEST_F(TextTest, VerticalTextRunsUpwards) {
   SetTextStyle(DefaultFont, VertDir, 1);
   OutTextXY(100, 200, std::string(2, char(0xDB)));
-  InkBox ink = Ink();
-  EXPECT_EQ(ink.left, 100);
-  EXPECT_EQ(ink.right, 107);
-  EXPECT_EQ(ink.top, 185);
-  EXPECT_EQ(ink.bottom, 200);
+  EXPECT_EQ(Ink(), (InkBox{100, 185, 107, 200}));
 }
 
 TEST_F(TextTest, TextOffTheScreenIsClipped) {
