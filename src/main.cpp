@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   SdlHost host(settings);
   SetHost(&host);
   if (!settings.playback.empty()) return PlayBackRecordedGame(host, settings.playback);
-  if (!settings.record.empty()) RecordRun(settings.record);
+  if (settings.playbackRank > 0) return PlayBackRank(host, settings.playbackRank);
+  RecordRun(settings.record, settings.keepReplays);
   RunProgram();
 }

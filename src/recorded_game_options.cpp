@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "high_score_replays.h"
 #include "platform/host/replay/headless_host.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/replay/player.h"
@@ -54,13 +55,27 @@ int VerifyRecordedGame(const std::string& path) {
   return 0;
 }
 
-void RecordRun(const std::string& path) {
+void RecordRun(const std::string& path, bool keepReplays) {
+  if (path.empty() && !keepReplays) return;
   static Recorder runRecorder(QUENTARO_PROGRAM_VERSION);
   recorder = &runRecorder;
-  recordPath = path;
-  runRecorder.onProgramEnd = SaveRecordingOnce;
-  std::atexit(SaveAtExit);
+  if (!path.empty()) {
+    recordPath = path;
+    runRecorder.onProgramEnd = SaveRecordingOnce;
+    std::atexit(SaveAtExit);
+  }
+  if (keepReplays) KeepReplays(runRecorder);
   runRecorder.Start();
+}
+
+int PlayBackRank(SdlHost& host, int rank) {
+  std::string error;
+  const std::string path = ReplayOfRank(rank, error);
+  if (path.empty()) {
+    std::fprintf(stderr, "quentaro: %s\n", error.c_str());
+    return 1;
+  }
+  return PlayBackRecordedGame(host, path);
 }
 
 int PlayBackRecordedGame(SdlHost& host, const std::string& path) {

@@ -1,4 +1,5 @@
-// The desktop's recorded games: --verify, --record and --playback.
+// The desktop's recorded games: --verify, --record, --playback,
+// --playback-rank and the games kept with their high scores.
 #pragma once
 
 #include <string>
@@ -10,11 +11,15 @@ class SdlHost;
 // first went another way, or why the file cannot be played.
 int VerifyRecordedGame(const std::string& path);
 
-// Records the run from now on into `path`, written when the run ends, however
-// it ends: "5", a run-time error, the window closed, a signal.
-void RecordRun(const std::string& path);
+// Records the run from now on: into `path` (unless empty), written when the
+// run ends, however it ends ("5", a run-time error, the window closed, a
+// signal); with `keepReplays`, into replays/ beside the table whenever a
+// score enters it.
+void RecordRun(const std::string& path, bool keepReplays);
 
 // Plays the recording in `path` in the window at its original pace, with the
 // player's files untouched, then ends the program. Returns only when the file
 // cannot be played, with the exit code.
 int PlayBackRecordedGame(SdlHost& host, const std::string& path);
+// The same with the recorded game behind rank `rank` of the table.
+int PlayBackRank(SdlHost& host, int rank);

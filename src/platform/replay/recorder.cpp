@@ -29,6 +29,7 @@ void Recorder::Start() {
   fileCalls.read = Read;
   fileCalls.write = Write;
   fileCalls.close = Close;
+  fileCalls.rename = Rename;
   fileCalls.fstat = Fstat;
   fileCalls.stat = Stat;
   SetRunTap(this);
@@ -55,10 +56,23 @@ bool Recorder::HostKeystroke(Keystroke key) {
 
 void Recorder::ReadBegins() {
   if (trace_.ReadBegins()) recording_.checkpoints.push_back(trace_.TakeCheckpoint());
+  TakePendingSnapshot();
 }
 
 void Recorder::DelayBegins(uint16_t ms) {
   if (trace_.DelayBegins(ms)) recording_.checkpoints.push_back(trace_.TakeCheckpoint());
+  TakePendingSnapshot();
+}
+
+void Recorder::SnapshotAtNextStep(std::function<void(const Recording&)> take) {
+  pendingSnapshot_ = std::move(take);
+}
+
+void Recorder::TakePendingSnapshot() {
+  if (!pendingSnapshot_) return;
+  std::function<void(const Recording&)> take = std::move(pendingSnapshot_);
+  pendingSnapshot_ = nullptr;
+  take(Snapshot());
 }
 
 void Recorder::ProgramEnds(int code) {
@@ -137,6 +151,16 @@ int Recorder::Close(int fd) {
     errno = error;
   }
   return active->previousCalls_.close(fd);
+}
+
+int Recorder::Rename(const char* from, const char* to) {
+  const int result = active->previousCalls_.rename(from, to);
+  if (result == 0 && active->onSaved) {
+    const int error = errno;
+    active->onSaved(to);
+    errno = error;
+  }
+  return result;
 }
 
 int Recorder::Fstat(int fd, struct stat* status) {

@@ -26,6 +26,11 @@ class Recorder : public RunTap {
 
   // Called once when the program ends itself, with the whole recording.
   std::function<void(const Recording&)> onProgramEnd;
+  // Called when a file has been renamed over `path` (a save completed).
+  std::function<void(const std::string& path)> onSaved;
+  // Hands `take` the run so far at its next keyboard read or wait, cut there
+  // as the host ends a run.
+  void SnapshotAtNextStep(std::function<void(const Recording&)> take);
 
   void ReadBegins() override;
   void ReadEnds(bool characterWaiting) override { trace_.ReadEnds(characterWaiting); }
@@ -45,6 +50,8 @@ class Recorder : public RunTap {
   static ssize_t Read(int fd, void* buffer, size_t count);
   static ssize_t Write(int fd, const void* buffer, size_t count);
   static int Close(int fd);
+  static int Rename(const char* from, const char* to);
+  void TakePendingSnapshot();
   static int Fstat(int fd, struct stat* status);
   static int Stat(const char* path, struct stat* status);
   // What a file gave: kept when it differs from what it gave last time.
@@ -63,4 +70,5 @@ class Recorder : public RunTap {
   // that with a look at it (stat) later.
   std::map<std::string, FileVersion> versionRead_;
   uint64_t stats_ = 0;
+  std::function<void(const Recording&)> pendingSnapshot_;
 };

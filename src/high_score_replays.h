@@ -1,0 +1,26 @@
+// Every high score comes with its game: the recorded run behind each entry of
+// the table, kept in a folder "replays" beside "QNTRHIGH.TXT", one file an
+// entry, with an index that ties each file to its entry's line. The table
+// itself stays exactly as the game writes it.
+#pragma once
+
+#include <string>
+
+#include "platform/replay/recorder.h"
+#include "platform/replay/recording.h"
+
+// From now on, whenever the run `recorder` records saves the table, the
+// entry the save put into it gets the run up to there (KeepReplayOfNewEntry);
+// a failure is one line on standard error.
+void KeepReplays(Recorder& recorder);
+
+// After a save of the table over `tableBefore` (as the game last read it):
+// `recording` is the run up to the save, and the entry the save put into the
+// table gets it. Files of entries that fell off are removed. False with the
+// reason in `error`.
+bool KeepReplayOfNewEntry(const Recording& recording, const std::string& tableBefore,
+                          std::string& error);
+
+// The file of the recorded game behind rank `rank` (1..10) of the table as
+// it stands, or "" with the reason in `error`.
+std::string ReplayOfRank(int rank, std::string& error);
