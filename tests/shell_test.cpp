@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "autopilot.h"
+#include "graphics_test_support.h"
 #include "instruction_lines.h"
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
@@ -79,6 +80,23 @@ TEST_F(ShellTest, DriverFoundAtOnceShowsNoText) {
   EXPECT_EQ(defaultPalette.size, 16);
   EXPECT_EQ(std::memcmp(defaultPalette.colors, DefaultEgaPalette, 16), 0)
       << "the palette before the game's colours were set";
+}
+
+// The tests and benchmarks start graphics through their own helper; it
+// leaves what the program's start-up leaves, down to the default palette
+// that the high-score screens restore.
+TEST_F(ShellTest, TheTestsStartUpRecordsWhatTheProgramsDoes) {
+  StartGraphics();
+  const int16_t limits[] = {maxColor, maxX, maxY};
+  const PaletteType palette = defaultPalette;
+  maxColor = maxX = maxY = 0;
+  defaultPalette = PaletteType{};
+  StartTestGraphics(host);
+  EXPECT_EQ(maxColor, limits[0]);
+  EXPECT_EQ(maxX, limits[1]);
+  EXPECT_EQ(maxY, limits[2]);
+  EXPECT_EQ(defaultPalette.size, palette.size);
+  EXPECT_EQ(std::memcmp(defaultPalette.colors, palette.colors, sizeof palette.colors), 0);
 }
 
 TEST_F(ShellTest, TitleScreenColoursAndGamePalette) {
