@@ -232,6 +232,41 @@ test('without its driver file the page asks for the directory; "5" ends the prog
   await page.goto(browser.url);
   const prompt = await waitForScreen(page, 'the prompt', (s) => (s.colours.aaaaaa ?? 0) > 1500);
   assert.deepEqual(onlyColours(prompt, ['000000', 'aaaaaa']), []);
+
+  // "ö" from a German keyboard's key right of L types code page 437's 0x94:
+  // the "o" glyph with two dots over it.
+  const ink = () => page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    return Array.from({ length: 640 * 480 }, (_, i) => (data[4 * i] ? 1 : 0));
+  });
+  // The picture of the character `press` types, 19 rows from 8 above the
+  // first one it changes (or from `at`'s).
+  const typed = async (press, at) => {
+    const before = await ink();
+    await press();
+    await page.waitForTimeout(300);
+    const after = await ink();
+    const first = after.findIndex((v, i) => v !== before[i]);
+    at ??= { left: (first % 640) - ((first % 640) % 16), top: Math.floor(first / 640) - 8 };
+    const cell = [];
+    for (let y = at.top; y < at.top + 19; ++y) {
+      cell.push(after.slice(y * 640 + at.left, y * 640 + at.left + 16).join(''));
+    }
+    await page.keyboard.press('Backspace');
+    return { cell, at };
+  };
+  const { cell: o, at } = await typed(() => page.keyboard.press('o'));
+  const cdp = await page.context().newCDPSession(page);
+  const { cell: oUmlaut } = await typed(async () => {
+    await cdp.send('Input.dispatchKeyEvent',
+      { type: 'keyDown', key: 'ö', code: 'Semicolon', text: 'ö', windowsVirtualKeyCode: 186 });
+    await cdp.send('Input.dispatchKeyEvent',
+      { type: 'keyUp', key: 'ö', code: 'Semicolon', windowsVirtualKeyCode: 186 });
+  }, at);
+  assert.deepEqual(oUmlaut.slice(8), o.slice(8), 'the o');
+  assert.ok(o.slice(0, 8).every((row) => !row.includes('1')));
+  assert.ok(oUmlaut.slice(0, 8).filter((row) => row.includes('1')).length >= 1, 'the dots');
+
   await page.keyboard.type('/drivers');
   // The key right of L on a German layout types "ö", code page 437's 0x94,
   // on the screen after the path (the 9th cell of row 4, above its cursor
