@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Sets up everything on a Debian 12 machine, builds, and then either starts
-# the game (./build.sh run), runs every test (./build.sh test) or serves the
-# browser build on http://localhost:8000/ (./build.sh web).
+# the game (./build.sh run), runs every test (./build.sh test), serves the
+# browser build on http://localhost:8000/ (./build.sh web) or makes the
+# Debian package build-deb/package/quentaro_<version>_<arch>.deb (./build.sh deb).
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-run}
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-  libinih-dev libcli11-dev hershey-fonts-data console-setup-linux)
+  libinih-dev libcli11-dev hershey-fonts-data console-setup-linux librsvg2-bin)
 if [ "$what" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev libxtst-dev
     libxdamage-dev)
+fi
+if [ "$what" = test ] || [ "$what" = deb ]; then
+  packages+=(dpkg-dev lintian appstream)  # dpkg-shlibdeps, and the package's checks
 fi
 if [ "$what" = test ] || [ "$what" = web ]; then
   # The browser build; the test plays it in headless Chromium.
@@ -31,8 +35,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
+if [ "$what" != deb ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs"
+fi
 
 # The page, in build-web/page. Emscripten's optimiser needs Debian's acorn.
 web_build() {
@@ -57,8 +63,20 @@ case "$what" in
     web_build
     exec node tools/serve_web.mjs build-web/page 8000
     ;;
+  deb)
+    # Installed as Debian installs games, built with Debian's hardening flags.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DCMAKE_INSTALL_PREFIX=/usr -DQUENTARO_INSTALL_BINDIR=games \
+      "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+      "-DCMAKE_C_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
+      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+    cmake --build build-deb -j "$jobs"
+    (cd build-deb && cpack >/dev/null)
+    ls build-deb/package/quentaro_*.deb
+    ;;
   *)
-    echo "usage: $0 run|test|web" >&2
+    echo "usage: $0 run|test|web|deb" >&2
     exit 2
     ;;
 esac

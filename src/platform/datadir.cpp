@@ -32,7 +32,7 @@ std::string ProgramDataDirectory() {
   if (error) return QUENTARO_INSTALLED_DATA_DIR;
   fs::path beside = exe.parent_path() / "data";
   if (fs::is_directory(beside, error)) return beside.string();
-  return (exe.parent_path().parent_path() / "share" / "quentaro").string();
+  return (exe.parent_path() / QUENTARO_DATA_FROM_PROGRAM).lexically_normal().string();
 }
 
 void SetProgramDataDirectory(const std::string& directory) { overridden = directory; }

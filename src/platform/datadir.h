@@ -1,6 +1,7 @@
 // Where the graphics library finds its driver and font files: the directory
 // it is given, then the current directory, then the program's data directory
-// (beside the executable in a build, share/quentaro under the install prefix).
+// (beside the executable in a build, the installed data folder beside an
+// installed one).
 #pragma once
 
 #include <optional>

@@ -1,0 +1,46 @@
+# What an install holds: the game, its driver directory, the desktop entry
+# with its icons and AppStream metainfo, the man page, the licences.
+set(install_made ${CMAKE_BINARY_DIR}/install)
+file(MAKE_DIRECTORY ${install_made})
+
+install(TARGETS quentaro RUNTIME DESTINATION ${QUENTARO_INSTALL_BINDIR})
+# Byte for byte: the starting high-score table stays CR LF.
+install(DIRECTORY ${QUENTARO_BUILD_DATA_DIR}/ DESTINATION ${QUENTARO_INSTALL_DATADIR}
+  PATTERN HERSHEY-FONTS-LICENSE.txt EXCLUDE)
+
+install(FILES data/desktop/quentaro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/desktop/quentaro.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES data/desktop/quentaro.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The icon's pixel sizes, drawn from the SVG.
+find_program(RSVG_CONVERT rsvg-convert)
+if(RSVG_CONVERT)
+  foreach(size 48 256)
+    set(png ${install_made}/icon-${size}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${CMAKE_SOURCE_DIR}/data/desktop/quentaro.svg
+      DEPENDS ${CMAKE_SOURCE_DIR}/data/desktop/quentaro.svg)
+    list(APPEND install_outputs ${png})
+    install(FILES ${png} RENAME quentaro.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+else()
+  message(STATUS "rsvg-convert (librsvg2-bin) not found: the icon is installed as SVG only")
+endif()
+
+# Compressed as Debian wants them, without a time stamp.
+find_program(GZIP gzip REQUIRED)
+foreach(source docs/quentaro.6 data/package/changelog)
+  get_filename_component(name ${source} NAME)
+  set(packed ${install_made}/${name}.gz)
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${GZIP} -9n -c ${CMAKE_SOURCE_DIR}/${source} > ${packed}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${source})
+  list(APPEND install_outputs ${packed})
+endforeach()
+add_custom_target(quentaro_install_files ALL DEPENDS ${install_outputs})
+install(FILES ${install_made}/quentaro.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${install_made}/changelog.gz data/package/copyright data/HERSHEY-FONTS-LICENSE.txt
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(cmake/Package.cmake)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# An install moved to a prefix of its own (cmake --install --prefix) finds its
+# driver directory from where the program is: it opens on the title screen,
+# never on the driver prompt, started from a folder without any data.
+build=$(realpath "$1")
+source=$(realpath "$2")
+source "$(dirname "$0")/xvfb.sh"
+builtin=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+if [ -e "$builtin/share/games/quentaro" ]; then
+  echo "skipped: $builtin/share/games/quentaro exists, so it would be found whatever the prefix"
+  exit 77
+fi
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/quentaro share/games/quentaro/VGA.DRV share/games/quentaro/TRIP.FNT \
+  share/applications/quentaro.desktop share/metainfo/quentaro.metainfo.xml \
+  share/icons/hicolor/scalable/apps/quentaro.svg share/man/man6/quentaro.6.gz \
+  share/doc/quentaro/HERSHEY-FONTS-LICENSE.txt; do
+  [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+done
+cmp "$source/data/QNTRHIGH.TXT" "$prefix/share/games/quentaro/QNTRHIGH.TXT" ||
+  { echo "the starting table was not copied byte for byte"; exit 1; }
+
+start_xvfb 1600x1200
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+SDL_AUDIODRIVER=dummy "$prefix/bin/quentaro" >out 2>err &
+probe_pid=$!
+focus_window
+sleep 2  # the title draws itself
+xdotool key Print
+for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
+[ -s quentaro-0000.png ] || { echo "no picture taken"; cat err; exit 1; }
+colours=$(/usr/bin/identify -format '%k' quentaro-0000.png)
+[ "$colours" -gt 4 ] || { echo "$colours colours: the driver prompt, not the title"; exit 1; }
+xdotool key 5
+timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "the game did not end"; exit 1; }
+echo "relocated ok"
