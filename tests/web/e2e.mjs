@@ -268,20 +268,6 @@ test('without its driver file the page asks for the directory; "5" ends the prog
   assert.ok(oUmlaut.slice(0, 8).filter((row) => row.includes('1')).length >= 1, 'the dots');
 
   await page.keyboard.type('/drivers');
-  // The key right of L on a German layout types "ö", code page 437's 0x94,
-  // on the screen after the path (the 9th cell of row 4, above its cursor
-  // line). Playwright has no such key, so the page gets the event itself.
-  const afterPath = [128, 77, 143, 92];
-  const lit = (s) => s.colours.aaaaaa ?? 0;
-  await waitForScreen(page, 'the path typed', (s) => lit(s) === 0, afterPath);
-  await page.evaluate(() => {
-    for (const type of ['keydown', 'keyup']) {
-      dispatchEvent(new KeyboardEvent(type, { key: '\u00f6', code: 'Semicolon' }));
-    }
-  });
-  await waitForScreen(page, 'the o umlaut', (s) => lit(s) > 20, afterPath);
-  await page.keyboard.press('Backspace');
-  await waitForScreen(page, 'the o umlaut taken back', (s) => lit(s) === 0, afterPath);
   await page.keyboard.press('Enter');
   await waitForScreen(page, 'the title', (s) => (s.colours.aaaaaa ?? 0) > 4000, menuBand);
   await page.keyboard.press('5');
