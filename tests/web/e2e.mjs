@@ -350,6 +350,34 @@ test('a hidden page or the Pause key pauses; the next key resumes and is swallow
   assert.ok(await frozen(), 'nothing moves after Pause');
   await page.keyboard.press('x');
   assert.equal(await frozen(), false, 'the ball moves again');
+
+  // A tone paused falls silent and sounds again after the pause.
+  await page.evaluate(() => {
+    window.heard = [];
+    const set = quentaroSpeaker.set.bind(quentaroSpeaker);
+    quentaroSpeaker.set = (hz, at) => {
+      window.heard.push(hz);
+      set(hz, at);
+    };
+  });
+  await page.keyboard.press('Escape');  // the GAME OVER tune
+  await waitForScreen(page, 'GAME OVER', (s) => (s.colours.aa0000 ?? 0) > 300, gameOverText);
+  let checked = false;
+  for (let attempt = 0; attempt < 10 && !checked; ++attempt) {
+    await page.keyboard.press('Pause');
+    const atPause = await page.evaluate(() => window.heard.length);
+    await page.waitForTimeout(300);
+    const heard = async () => page.evaluate(() => window.heard);
+    assert.equal((await heard()).length, atPause, 'silent while paused');
+    await page.keyboard.press('x');
+    const [before, silent, after] = (await heard()).slice(atPause - 2, atPause + 1);
+    if (before > 0) {  // paused during a note, not between two
+      assert.deepEqual([silent, after], [0, before]);
+      checked = true;
+    }
+    await page.waitForTimeout(150);
+  }
+  assert.ok(checked, 'paused during a note');
   assert.deepEqual(browser.problems, []);
 });
 
@@ -474,7 +502,7 @@ test('a damaged stored table can be reset to the starting one', async (t) => {
   await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
   const said = await page.textContent('#ended');
   assert.match(said, /^Runtime error 106 at /);
-  assert.match(said, /Press R to reset it to the starting table/);
+  assert.match(said, /press R to reset it to the starting table/);
   await Promise.all([page.waitForEvent('load'), page.keyboard.press('r')]);
   await waitForTitle(page);
   await page.keyboard.press('3');
