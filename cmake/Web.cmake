@@ -20,7 +20,7 @@ set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 file(GLOB DRIVER_FILES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/data/*)
 add_executable(quentaro_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp ${WEB_HOST_SOURCES})
-target_link_libraries(quentaro_web PRIVATE quentaro_game quentaro_hostcommon)
+target_link_libraries(quentaro_web PRIVATE quentaro_game quentaro_hostcommon quentaro_replay)
 set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} LINK_DEPENDS "${WEB_DIR}/web_pre.js;${DRIVER_FILES}")
 target_link_options(quentaro_web PRIVATE

@@ -10,11 +10,38 @@
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
 #include "platform/host/web/web_host.h"
+#include "platform/replay/player.h"
 #include "shell/program.h"
 
 namespace {
+
 WebHost* host = nullptr;
+
+// Where the page puts a recorded game to watch (?playback=FILE, or a file
+// dropped on the page).
+constexpr const char* PlaybackFile = "/playback.qrec";
+
+// Plays the recorded game instead of the player's keys, at its own pace, with
+// the browser's high scores untouched; the program ends with it.
+void PlayBackIfAsked() {
+  static Recording recording;
+  std::error_code missing;
+  if (!std::filesystem::exists(PlaybackFile, missing)) return;
+  std::string error;
+  if (!LoadRecording(PlaybackFile, recording, error)) {
+    host->WriteStdout("quentaro: " + error + "\n");
+    host->Exit(0);
+  }
+  static Player player(recording, true);
+  player.onEnd = [](const PlaybackResult& result) {
+    host->WriteStdout(result.kind == PlaybackResult::Kind::Same ? "The recorded game is over.\n"
+                                                                : result.message + "\n");
+    host->Exit(0);
+  };
+  player.Start();
 }
+
+}  // namespace
 
 // The page calls this at the display frame after the program asked for one.
 extern "C" EMSCRIPTEN_KEEPALIVE const WebPicture* WebFrame() {
@@ -34,5 +61,6 @@ int main() {
   std::filesystem::copy_file("/data/QNTRHIGH.TXT", "QNTRHIGH.TXT",
                              std::filesystem::copy_options::skip_existing, error);
   SetHost(host);
+  PlayBackIfAsked();
   RunProgram();
 }

@@ -63,7 +63,7 @@ TEST(RecordedGameTest, ScenariosPlayWhatTheySay) {
     EXPECT_NE(Slurp("QNTRHIGH.TXT").find("QAX     "), std::string::npos);
     // No table yet (the game's own), then the one the game saved.
     ASSERT_EQ(r.files.size(), 2u);
-    EXPECT_EQ(r.files[0].error, ENOENT);
+    EXPECT_EQ(r.files[0].error, PortableError(ENOENT));
     EXPECT_EQ(r.files[1].contents, Slurp("QNTRHIGH.TXT"));
   }
   {

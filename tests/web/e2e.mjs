@@ -8,6 +8,7 @@
 // Esc in full screen, pausing, sound control, no score lost to a closed tab or
 // a second tab, the end screen, a damaged stored table, and a phone.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { openPage, readScreen, waitForScreen } from './browser.mjs';
@@ -272,6 +273,21 @@ test('without its driver file the page asks for the directory; "5" ends the prog
   await waitForScreen(page, 'the title', (s) => (s.colours.aaaaaa ?? 0) > 4000, menuBand);
   await page.keyboard.press('5');
   await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
+  assert.deepEqual(browser.problems, []);
+});
+
+test('?playback= plays a recorded game from beside the page, then the program ends', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  const recording = readFileSync(new URL('../recordings/high_scores_left_open.qrec', import.meta.url));
+  await page.route('**/shared.qrec', (route) => route.fulfill({ body: recording }));
+  await page.goto(`${browser.url}?playback=shared.qrec`);
+  await waitForTitle(page);
+  await page.keyboard.press('4');  // the visitor's keys do not reach the game
+  // The recorded run's "3": the high scores, in the default palette's yellow.
+  await waitForScreen(page, 'the high scores', (s) => (s.colours.ffff55 ?? 0) > 500);
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 10000 });
   assert.deepEqual(browser.problems, []);
 });
 

@@ -217,7 +217,7 @@ int Player::Open(const char* path, int flags) {
   auto file = p.files_.find(path);
   if (file == p.files_.end() || file->second.error != 0) {
     p.lastRead_[path] = 0;
-    errno = file == p.files_.end() ? ENOENT : file->second.error;
+    errno = file == p.files_.end() ? ENOENT : LocalError(file->second.error);
     return -1;
   }
   p.lastRead_[path] = p.opens_;

@@ -118,7 +118,7 @@ int Recorder::Open(const char* path, int flags) {
   const uint64_t open = ++active->opens_;
   if (fd < 0) {
     active->versionRead_[path] = {};
-    active->Seen(open, path, error, "");
+    active->Seen(open, path, PortableError(error), "");
   } else {
     active->openFiles_[fd] = {open, path, ""};
   }
@@ -169,7 +169,7 @@ int Recorder::Fstat(int fd, struct stat* status) {
   if (result == 0 && file != active->openFiles_.end()) {
     active->versionRead_[file->second.name] = VersionIn(*status);
     // Anything but a regular file is refused as one that may not be read.
-    if (!S_ISREG(status->st_mode)) file->second.error = EACCES;
+    if (!S_ISREG(status->st_mode)) file->second.error = PortableError(EACCES);
   }
   return result;
 }

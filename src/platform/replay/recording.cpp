@@ -271,7 +271,28 @@ const char* Inconsistency(const Recording& r) {
   return nullptr;
 }
 
+// The errors opening a file can give, with their numbers on Linux.
+constexpr struct {
+  int local, portable;
+} Errors[] = {{EPERM, 1},   {ENOENT, 2},   {EIO, 5},           {EACCES, 13},
+              {EBUSY, 16},  {ENOTDIR, 20}, {EISDIR, 21},       {ENFILE, 23},
+              {EMFILE, 24}, {EROFS, 30},   {ENAMETOOLONG, 36}, {ELOOP, 40}};
+
 }  // namespace
+
+int PortableError(int error) {
+  for (const auto& e : Errors) {
+    if (e.local == error) return e.portable;
+  }
+  return error == 0 ? 0 : 5;  // any other: an input/output error
+}
+
+int LocalError(int portable) {
+  for (const auto& e : Errors) {
+    if (e.portable == portable) return e.local;
+  }
+  return portable == 0 ? 0 : EIO;
+}
 
 std::string EncodeRecording(const Recording& recording) {
   Writer out;

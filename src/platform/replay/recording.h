@@ -22,7 +22,7 @@ struct RecordedKeystroke {
 struct RecordedFile {
   uint64_t open;  // the open for reading (1 the first) that found it
   std::string name;
-  int error;  // 0: opened; else the system's error number (ENOENT: missing)
+  int error;  // 0: opened; else the error number as Linux numbers it (2: missing)
   std::string contents;
 };
 
@@ -56,6 +56,10 @@ constexpr uint64_t CheckpointDelays = 1000;
 // No recording holds more keyboard reads or waits: a longer one would take
 // hours to check.
 constexpr uint64_t MostRunSteps = uint64_t{1} << 28;
+
+// Error numbers as recordings hold them, the same on every system: Linux's.
+int PortableError(int error);
+int LocalError(int portable);
 
 std::string EncodeRecording(const Recording& recording);
 // False with a one-line `error` when `bytes` are not a whole, sound recording.

@@ -312,4 +312,35 @@ Module['preRun'].push(() => {
   for (const type of ['keydown', 'pointerdown']) {
     addEventListener(type, () => quentaroSpeaker.start(), true);
   }
+  quentaroPlayback.fetch();
 });
+
+// A recorded game to watch: ?playback=FILE for a file served beside the page,
+// or a file dropped on the page (kept for the reload that plays it).
+const quentaroPlayback = {
+  fetch() {
+    const asked = new URLSearchParams(location.search).get('playback');
+    if (!asked) return;
+    addRunDependency('quentaro-playback');
+    const dropped = asked === 'dropped' ? sessionStorage.getItem('quentaro-playback') : null;
+    const bytes = dropped !== null
+      ? Promise.resolve(Uint8Array.from(atob(dropped), (c) => c.charCodeAt(0)))
+      : fetch(asked).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.status)))
+        .then((b) => new Uint8Array(b));
+    bytes.then((b) => FS.writeFile('/playback.qrec', b), (e) => console.error('playback:', e))
+      .finally(() => removeRunDependency('quentaro-playback'));
+  },
+  drop(event) {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => {
+      let text = '';
+      for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+      sessionStorage.setItem('quentaro-playback', btoa(text));
+      location.search = '?playback=dropped';
+    });
+  },
+};
+addEventListener('dragover', (event) => event.preventDefault());
+addEventListener('drop', (event) => quentaroPlayback.drop(event));
