@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/game_in_progress.h"
 #include "platform/host/common/code_page_437.h"
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
@@ -58,6 +59,13 @@ std::string NoDisplayReason() {
   return "no X11 or Wayland display answers at" + places;
 }
 
+// Keys that only change what other keys make.
+bool IsModifier(SDL_Scancode key) {
+  return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_CAPSLOCK ||
+         key == SDL_SCANCODE_NUMLOCKCLEAR || key == SDL_SCANCODE_SCROLLLOCK ||
+         key == SDL_SCANCODE_MODE;
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings, std::cerr) {
@@ -67,6 +75,8 @@ SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings
   // A picture is shown the moment the game yields after drawing it, not at
   // the display's next refresh, unless the player asks for that.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, settings.vsync ? "1" : "0");
+  // A click on the window's close button is one request to close, not two.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   InstallSignalHandlers();
   SDL_Init(0);
   // The audio thread leaves the signals to this one.
@@ -77,6 +87,7 @@ SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings
   pthread_sigmask(SIG_BLOCK, &signals, &old);
   speaker_.Open();
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  speaker_.SetVolume(settings_.mute ? 0 : settings_.volume);
 }
 
 SdlHost::~SdlHost() {
@@ -85,7 +96,7 @@ SdlHost::~SdlHost() {
   SDL_Quit();
 }
 
-int64_t SdlHost::Now() { return NowMicros() - lateness_; }
+int64_t SdlHost::Now() { return pause_.Now(NowMicros()) - lateness_; }
 
 void SdlHost::OpenDisplay() {
   if (displayOpen_) return;
@@ -171,7 +182,8 @@ void SdlHost::Exit(int code) {
 
 void SdlHost::Speaker(int hz) {
   const int64_t at = Now();
-  speaker_.Set(at, hz);
+  pause_.SetTone(hz);
+  speaker_.Set(pause_.RealTime(at), hz);
   // Handing the change over may take a moment (waking the sound device from
   // rest); the program's clock carries on from `at`, so a tone keeps its
   // length.
@@ -200,16 +212,18 @@ void SdlHost::WaitUntil(int64_t deadline) {
   for (;;) {
     Pump();
     Present();
-    const int64_t now = NowMicros();
-    if (now >= deadline) break;
-    Sleep(std::min(deadline, NextWake(now)));
+    // The deadline on the desktop's clock, later by every pause taken.
+    const int64_t now = NowMicros(), end = pause_.RealTime(deadline);
+    if (now >= end) break;
+    Sleep(std::min(end, NextWake(now)));
     // Back at once: what came meanwhile is handled at the next look.
-    if (NowMicros() >= deadline) break;
+    if (NowMicros() >= end) break;
   }
   // The sleep ends a little late; the program's clock carries on from the
   // deadline, so the next wait makes up for it and a sound started or
   // stopped now gets the time the program meant.
-  lateness_ = std::clamp<int64_t>(NowMicros() - deadline, 0, LongestLatenessMadeUp);
+  lateness_ =
+      std::clamp<int64_t>(NowMicros() - pause_.RealTime(deadline), 0, LongestLatenessMadeUp);
 }
 
 void SdlHost::PollKeyboard(bool busy) {
@@ -242,7 +256,7 @@ void SdlHost::WaitForKeystroke() {
 
 void SdlHost::Present() {
   if (!window_.IsOpen()) return;
-  if (NowMicros() >= noteUntil_) Note("", 0);
+  if (NowMicros() >= noteUntil_) Note(pause_.Paused() ? "PAUSED" : "", Never);
   VideoMemory& video = Video();
   if (video.graphicsMode) {
     window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
@@ -253,26 +267,38 @@ void SdlHost::Present() {
 }
 
 void SdlHost::Pump() {
-  if (quitRequested) Exit(0);
-  if (!displayOpen_) return;
-  SDL_PumpEvents();
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+  for (;;) {
+    if (quitRequested || (closeAsked_ && !GameInProgress())) Exit(0);
+    if (!displayOpen_) return;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      Handle(event);
+    }
+    if (!pause_.Paused()) break;
+    // Paused: the program stands still and the window only shows the
+    // picture, until a key ends the pause.
+    Present();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(LongestWait / 1000));
+  }
+  if (escapeOwed_ && PushKeystroke({27, 1})) escapeOwed_ = false;
   keys_.DeliverRepeats(NowMicros());
 }
 
 void SdlHost::Handle(SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      Exit(0);
+      Close();
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          Exit(0);
+          Close();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
           keys_.ReleaseAll();
+          if (settings_.pauseOnFocusLoss) Pause();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -288,7 +314,7 @@ void SdlHost::Handle(SDL_Event& event) {
       keys_.KeyUp(event.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT:
-      keys_.Text(event.text.text);
+      if (!pause_.Paused()) keys_.Text(event.text.text);
       break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -296,12 +322,17 @@ void SdlHost::Handle(SDL_Event& event) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      if (pause_.Paused()) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) Resume();  // as a key does
+        break;
+      }
       keys_.PadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button),
                       event.type == SDL_CONTROLLERBUTTONDOWN, SDL_GetModState(), NowMicros());
       break;
     case SDL_CONTROLLERAXISMOTION:
-      keys_.PadAxis(static_cast<SDL_GameControllerAxis>(event.caxis.axis), event.caxis.value,
-                    SDL_GetModState(), NowMicros());
+      if (!pause_.Paused())
+        keys_.PadAxis(static_cast<SDL_GameControllerAxis>(event.caxis.axis), event.caxis.value,
+                      SDL_GetModState(), NowMicros());
       break;
   }
 }
@@ -319,17 +350,60 @@ void SdlHost::KeyDown(SDL_Event& event) {
   }
   if (event.key.repeat) return;  // the keyboard makes its own repeats
 
-  // The window's own keys.
+  // The window's own keys, and those a DOS program never got from the BIOS.
   if (key == SDL_SCANCODE_PRINTSCREEN) {
     SaveScreenshot();
     return;
   }
-  if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) {
+  if (key == SDL_SCANCODE_F11 ||
+      ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT))) {
     window_.ToggleFullscreen();
+    return;
+  }
+  if (key == SDL_SCANCODE_F12) {
+    muted_ = !muted_;
+    speaker_.SetVolume(muted_ ? 0 : settings_.volume);
+    Note(muted_ ? "Sound off (F12)" : "Sound on (F12)", NoteMicros);
+    return;
+  }
+  // The key after Pause (or after the window came back) ends the pause, and
+  // is gone with it; Shift, Ctrl, Alt and the locks alone do not.
+  if (pause_.Paused()) {
+    if (!IsModifier(key)) Resume();
+    return;
+  }
+  if (key == SDL_SCANCODE_PAUSE) {
+    Pause();
     return;
   }
 
   keys_.KeyDown(key, mods, text, NowMicros());
+}
+
+void SdlHost::Pause() {
+  const int64_t now = NowMicros();
+  if (!pause_.Pause(now)) return;
+  speaker_.Set(now, 0);
+  keys_.ReleaseAll();
+  Note("PAUSED", Never);
+}
+
+void SdlHost::Resume() {
+  const int64_t now = NowMicros();
+  if (!pause_.Resume(now)) return;
+  speaker_.Set(now, pause_.Tone());
+  Note("", Never);
+}
+
+void SdlHost::Close() {
+  // Once nothing is at stake, or asked twice, the program ends at once.
+  if (!GameInProgress() || closeAsked_) Exit(0);
+  // During a game: the game ends as Esc ends it, and the program once the
+  // score is safe.
+  closeAsked_ = true;
+  escapeOwed_ = true;
+  Resume();
+  Note("Ending the game: close again to quit at once", NoteMicros);
 }
 
 void SdlHost::SaveScreenshot() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/settings.h"
+#include "platform/host/common/pause_clock.h"
 #include "platform/host/common/text_console.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/gamepads.h"
@@ -54,6 +55,12 @@ class SdlHost : public Host {
   void Pump();
   void Handle(SDL_Event& event);
   void KeyDown(SDL_Event& event);
+  // The Pause key, or the window out of the player's sight: the program's
+  // clock stops and the speaker falls silent until Resume.
+  void Pause();
+  void Resume();
+  // The window's close button (or the desktop asking the program to quit).
+  void Close();
   // Shows the picture when it changed since it was last shown, at once.
   void Present();
   // Sleeps until `wake` at the latest, waking early for desktop events.
@@ -72,6 +79,11 @@ class SdlHost : public Host {
 
   static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
   int64_t noteUntil_ = Never;  // when the note goes
+
+  PauseClock pause_;
+  bool muted_ = settings_.mute;
+  bool closeAsked_ = false;  // during a game: the program ends once the score is safe
+  bool escapeOwed_ = false;  // the Esc that ends the game, for when the buffer has room
 
   PcKeyboard keys_;
   Gamepads gamepads_;

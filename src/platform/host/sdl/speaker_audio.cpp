@@ -177,6 +177,9 @@ void SpeakerAudio::Fill(int16_t* out, int count) {
   }
   wave_.Render(out, count);
   quietSamples_ = wave_.Quiet() && pending_.empty() ? quietSamples_ + count : 0;
+  if (const int volume = volume_; volume != 100) {
+    for (int i = 0; i < count; ++i) out[i] = static_cast<int16_t>(out[i] * volume / 100);
+  }
 
   std::lock_guard lock(mutex_);
   if (quietSamples_ >= RestSamples && queue_.empty() && !resting_) {

@@ -12,6 +12,7 @@
 
 #include <SDL_audio.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,9 @@ class SpeakerAudio {
   void Set(int64_t at, int hz);
   // Returns once every change made so far has gone to the device.
   void Drain();
+  // The level of the sound, in percent of the speaker's own (0: silent).
+  // Only the level changes: the stream and its timing go on the same.
+  void SetVolume(int percent) { volume_ = percent; }
 
   bool Opened() const { return available_; }
   int64_t BufferMicros() const { return bufferMicros_; }
@@ -62,6 +66,7 @@ class SpeakerAudio {
   void Keep();
 
   bool available_ = false;  // there is a sound device
+  std::atomic<int> volume_ = 100;
   int64_t bufferMicros_ = 0;
   int64_t latency_ = SpeakerLatencyMicros;
   std::thread keeper_;

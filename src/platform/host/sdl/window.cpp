@@ -169,7 +169,7 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
 
 void Window::SetNote(const std::string& note) { note_ = note; }
 
-int Window::NoteScale(const Rect& frame) { return std::max(1, frame.h / Height); }
+int Window::NoteScale(const Rect& frame) { return std::max(1, frame.h * 4 / (Height * 3)); }
 
 Rect Window::NoteBox(const Rect& frame, int length) {
   if (length == 0) return {0, 0, 0, 0};

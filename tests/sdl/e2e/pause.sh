@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The host's own keys and the window's close button during a game:
+#   - Pause freezes the game (two pictures a second apart are the same) and
+#     the next key goes on with it, never reaching the program; losing the
+#     keyboard pauses it too;
+#   - F12 silences the speaker (the sound device still gets its stream) and
+#     gives it back;
+#   - closing the window during a game ends the game as Esc does, so a score
+#     for the table gets its name; closing twice ends the program at once.
+game=$(realpath "$1")
+close_window=$(realpath "$2")
+probe=$(realpath "$3")
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 1600x1200
+
+cd "$work"
+export XDG_CONFIG_HOME="$work"
+
+start_game() {
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$game" >"$work/out" 2>"$work/err" &
+  probe_pid=$!
+  focus_window
+  sleep 1 # the title screen draws itself
+}
+
+shot() { # NAME: the window's picture as NAME.png
+  timeout 20 xwd -silent -id "$window" >"$1.xwd"
+  /usr/bin/convert "$1.xwd" "$1.png"
+}
+
+differing() { /usr/bin/compare -metric AE "$1.png" "$2.png" null: 2>&1 || true; }
+
+expect_exit_0() { # WHAT
+  local status=0
+  timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "no end after $1"; exit 1; }
+  wait "$probe_pid" || status=$?
+  probe_pid=
+  [ "$status" -eq 0 ] || { echo "exit code $status after $1"; cat "$work/err"; exit 1; }
+}
+
+# The key that ends a pause is the pause's alone.
+"$probe" keys >probe.out 2>probe.err &
+probe_pid=$!
+wait_for_line probe.out ready
+focus_window
+xdotool key Pause a b
+wait_for_line probe.out '^98$'
+[ "$(grep -c . probe.out)" -eq 2 ] || { echo "the key after Pause reached the program"; exit 1; }
+xdotool key Pause # and a signal still ends the program at once
+sleep 0.2
+kill -TERM "$probe_pid"
+expect_exit_0 "SIGTERM while paused"
+
+# Ten entries of no score: any point enters the table.
+for name in A B C D E F G H I J; do printf '%-8s1      0\r\n' "$name"; done >QNTRHIGH.TXT
+
+start_game
+xdotool key 4
+sleep 1.5 # the ball is under way
+for way in key focus; do
+  if [ $way = key ]; then
+    xdotool key Pause
+  else
+    xdotool windowfocus --sync "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+  fi
+  sleep 0.3
+  shot paused1
+  sleep 1
+  shot paused2
+  [ "$(differing paused1 paused2)" = 0 ] || { echo "the game went on while paused ($way)"; exit 1; }
+  [ $way = focus ] && focus_window
+  xdotool key x # ends the pause, and is not the game's
+  sleep 0.5
+  shot going
+  [ "$(differing paused2 going)" != 0 ] || { echo "the game did not go on after the pause ($way)"; exit 1; }
+done
+
+echo "pause ok"
+
+# F12: the speaker silent while muted, whatever the game plays meanwhile.
+xdotool key F12
+sleep 0.5
+muted_from=$(stat -c %s speaker.raw)
+sleep 2.5 # the ball bounces off the blocks and the walls, each with a click
+muted_to=$(stat -c %s speaker.raw)
+[ $((muted_to - muted_from)) -gt 100000 ] || { echo "the sound device got no stream while muted"; exit 1; }
+tail -c +$((muted_from + 1)) speaker.raw | head -c $((muted_to - muted_from)) >muted.raw
+[ -z "$(tr -d '\0' <muted.raw | head -c 1)" ] || { echo "sound while muted"; exit 1; }
+xdotool key F12
+sleep 0.3
+unmuted_from=$(stat -c %s speaker.raw)
+sleep 2.5
+tail -c +$((unmuted_from + 1)) speaker.raw >unmuted.raw
+[ -n "$(tr -d '\0' <unmuted.raw | head -c 1)" ] || { echo "no sound after F12 again"; exit 1; }
+echo "mute ok"
+
+# Closing during the game: GAME OVER, then the name for the table.
+"$close_window" "$window"
+sleep 5 # GAME OVER's tune, then the congratulations and their tune
+kill -0 "$probe_pid" 2>/dev/null || { echo "the program ended at the first close"; exit 1; }
+xdotool type --delay 100 NEW
+xdotool key Return
+expect_exit_0 "the name was entered"
+grep -q '^NEW ' QNTRHIGH.TXT || { echo "the score was not saved:"; cat QNTRHIGH.TXT; exit 1; }
+echo "close during a game ok"
+
+# Closing twice ends the program at once, and nothing is saved.
+cp QNTRHIGH.TXT before.txt
+start_game
+xdotool key 4
+sleep 1
+"$close_window" "$window"
+sleep 0.2
+"$close_window" "$window"
+expect_exit_0 "two closes"
+cmp -s QNTRHIGH.TXT before.txt || { echo "the table changed"; exit 1; }
+echo "close twice ok"
