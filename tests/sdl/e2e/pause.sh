@@ -3,13 +3,13 @@
 #   - Pause freezes the game (two pictures a second apart are the same) and
 #     the next key goes on with it, never reaching the program; losing the
 #     keyboard pauses it too;
-#   - F12 silences the speaker (the sound device still gets its stream) and
-#     gives it back;
+#   - F12 silences the speaker and gives it back, a click as long as ever;
 #   - closing the window during a game ends the game as Esc does, so a score
 #     for the table gets its name; closing twice ends the program at once.
 game=$(realpath "$1")
 close_window=$(realpath "$2")
 probe=$(realpath "$3")
+measure=$(realpath "$4")
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb 1600x1200
 
@@ -55,6 +55,28 @@ expect_exit_0 "SIGTERM while paused"
 for name in A B C D E F G H I J; do printf '%-8s1      0\r\n' "$name"; done >QNTRHIGH.TXT
 
 start_game
+# F12 at the title: the menu's click comes to the sound device as silence
+# (the device wakes from its rest for it, with a fresh file), and after F12
+# again as 4 ms of 1315 Hz.
+menu_click() { # the click of "3" (the high scores), then back to the title
+  sleep 1.5 # the sound device rests
+  xdotool key 3
+  sleep 1
+  cp speaker.raw "$1"
+  xdotool key Return
+}
+xdotool key F12
+menu_click muted.raw
+[ -s muted.raw ] || { echo "the sound device got nothing for the click"; exit 1; }
+[ -z "$(tr -d '\0' <muted.raw | head -c 1)" ] || { echo "sound while muted"; exit 1; }
+xdotool key F12
+menu_click unmuted.raw
+read -r length frequency edges < <("$measure" unmuted.raw)
+echo "click after F12 twice: $length ms at $frequency Hz"
+awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.97 && l < 4.03 && f > 1310 && f < 1320) }' ||
+  { echo "expected 4 ms at 1315 Hz"; exit 1; }
+echo "mute ok"
+
 xdotool key 4
 sleep 1.5 # the ball is under way
 for way in key focus; do
@@ -76,23 +98,6 @@ for way in key focus; do
 done
 
 echo "pause ok"
-
-# F12: the speaker silent while muted, whatever the game plays meanwhile.
-xdotool key F12
-sleep 0.5
-muted_from=$(stat -c %s speaker.raw)
-sleep 2.5 # the ball bounces off the blocks and the walls, each with a click
-muted_to=$(stat -c %s speaker.raw)
-[ $((muted_to - muted_from)) -gt 100000 ] || { echo "the sound device got no stream while muted"; exit 1; }
-tail -c +$((muted_from + 1)) speaker.raw | head -c $((muted_to - muted_from)) >muted.raw
-[ -z "$(tr -d '\0' <muted.raw | head -c 1)" ] || { echo "sound while muted"; exit 1; }
-xdotool key F12
-sleep 0.3
-unmuted_from=$(stat -c %s speaker.raw)
-sleep 2.5
-tail -c +$((unmuted_from + 1)) speaker.raw >unmuted.raw
-[ -n "$(tr -d '\0' <unmuted.raw | head -c 1)" ] || { echo "no sound after F12 again"; exit 1; }
-echo "mute ok"
 
 # Closing during the game: GAME OVER, then the name for the table.
 "$close_window" "$window"
