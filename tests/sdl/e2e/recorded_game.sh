@@ -3,10 +3,12 @@
 # high scores, then "5") checks out the same on the headless host. A
 # committed recording plays back in the window, ignores the player's keys,
 # ends on the very picture the test host ends on (Print Screen still works)
-# and exits with code 0, leaving the player's high-score file alone.
+# and exits with code 0, leaving the player's high-score file alone. Esc held
+# for a second stops a long one.
 game=$(realpath "$1")
 final_screen=$(realpath "$2")
 recording=$(realpath "$3")
+long_recording=$(realpath "$4")
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb 1600x1200
 
@@ -47,4 +49,24 @@ wait "$probe_pid" || status=$?
 probe_pid=
 [ "$status" -eq 0 ] || { echo "playback: exit code $status"; cat "$work/err"; exit 1; }
 [ "$(cat QNTRHIGH.TXT)" = "$(printf 'SOMEONE 9 999999\r\n')" ] || { echo "the table changed"; exit 1; }
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --playback "$long_recording" \
+  >"$work/out" 2>"$work/err" &
+probe_pid=$!
+focus_window
+sleep 2
+xdotool key Escape  # a tap is not enough
+sleep 1.5
+if grep -q "Playback stopped" "$work/out" || ! kill -0 "$probe_pid"; then
+  echo "a tap of Esc stopped the playback"
+  exit 1
+fi
+xdotool keydown Escape
+sleep 1.5
+xdotool keyup Escape
+wait_for_line "$work/out" "Playback stopped" 10
+status=0
+timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "the stopped playback did not end"; exit 1; }
+wait "$probe_pid" || status=$?
+probe_pid=
+[ "$status" -eq 0 ] || { echo "stopped playback: exit code $status"; exit 1; }
 echo "recorded game ok"
