@@ -37,13 +37,16 @@ void AddSettings(CLI::App& app, Settings& settings) {
     const std::string key(info.key);
     const std::string help(info.help);
     if (info.values.empty()) {
+      // Taken as they come, so that of "--mute --no-mute" the last counts.
       app.add_flag_callback(
-          OptionName(key), [&settings, key] { ApplySetting(settings, key, "yes"); }, help);
+             OptionName(key), [&settings, key] { ApplySetting(settings, key, "yes"); }, help)
+          ->trigger_on_parse();
       const bool window = key == "fullscreen";
       app.add_flag_callback(
-          window ? "--window" : "--no-" + OptionName(key).substr(2),
-          [&settings, key] { ApplySetting(settings, key, "no"); },
-          window ? "start in a window" : "the opposite of " + OptionName(key));
+             window ? "--window" : "--no-" + OptionName(key).substr(2),
+             [&settings, key] { ApplySetting(settings, key, "no"); },
+             window ? "start in a window" : "the opposite of " + OptionName(key))
+          ->trigger_on_parse();
       continue;
     }
     app.add_option_function<std::string>(
@@ -53,7 +56,8 @@ void AddSettings(CLI::App& app, Settings& settings) {
              if (!why.empty()) throw CLI::ValidationError(OptionName(key), why);
            },
            help)
-        ->type_name(std::string(info.argument));
+        ->type_name(std::string(info.argument))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
   app.add_option_function<std::vector<std::string>>(
          "--key",
