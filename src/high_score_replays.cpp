@@ -106,9 +106,12 @@ void KeepReplays(Recorder& recorder) {
     // The table as the game read it, before the save; the run up to the
     // save, cut at its next step.
     const std::string before = TableBeforeSave(recorder.Snapshot());
-    recorder.SnapshotAtNextStep([before](const Recording& run) {
+    recorder.SnapshotAtNextStep([before, &recorder](const Recording& run) {
+      // Watched from the start of the game that made the entry.
+      Recording game = run;
+      game.watchFrom = recorder.GameStartRead();
       std::string error;
-      if (!KeepReplayOfNewEntry(run, before, error)) {
+      if (!KeepReplayOfNewEntry(game, before, error)) {
         std::fprintf(stderr, "quentaro: the game behind the new high score: %s\n", error.c_str());
       }
     });

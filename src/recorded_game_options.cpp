@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "high_score_replays.h"
+#include "platform/host/replay/fast_forward_host.h"
 #include "platform/host/replay/headless_host.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/replay/player.h"
@@ -107,8 +108,19 @@ int PlayBackRecordedGame(SdlHost& host, const std::string& path) {
     host.WaitUntil(host.Now() + NoteMicros);
     host.Exit(code);
   };
+  // A game behind a high score is watched from its start: what came before
+  // it in the run plays at once.
+  static FastForwardHost fast(host, player);
+  if (recording.watchFrom > 0) {
+    SetHost(&fast);
+    player.onWatchFrom = [&host]() {
+      SetHost(&host);
+      host.Note("A recorded game: hold Esc to stop", NoteMicros);
+    };
+  } else {
+    host.Note("A recorded game: hold Esc to stop", NoteMicros);
+  }
   player.Start();
-  host.Note("A recorded game: hold Esc to stop", NoteMicros);
   RunProgram();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -60,6 +61,12 @@ TEST(HighScoreReplaysTest, EachEntryKeepsItsGameUntilItFallsOff) {
   std::string error;
   ASSERT_TRUE(LoadRecording(first, recording, error)) << error;
   EXPECT_FALSE(recording.end.byProgram);
+  // Watched from the game's start: the menu's "4" comes before it.
+  const auto four = std::find_if(recording.keystrokes.begin(), recording.keystrokes.end(),
+                                 [](const RecordedKeystroke& key) { return key.ascii == '4'; });
+  ASSERT_NE(four, recording.keystrokes.end());
+  EXPECT_GT(recording.watchFrom, four->read);
+  EXPECT_LT(recording.watchFrom, four->read + 5);
   {
     ScratchDirectory elsewhere;
     const PlaybackResult result = VerifyRecording(recording, QUENTARO_BUILD_DATA_DIR);

@@ -25,7 +25,8 @@ constexpr int64_t LongestPacedWait = 100000;  // so that a held Esc is seen with
 
 }  // namespace
 
-Player::Player(const Recording& recording, bool paced) : recording_(recording), paced_(paced) {}
+Player::Player(const Recording& recording, bool paced)
+    : recording_(recording), paced_(paced), watching_(recording.watchFrom == 0) {}
 
 Player::~Player() { Stop(); }
 
@@ -59,7 +60,7 @@ std::string Player::Where() const {
 }
 
 void Player::End(PlaybackResult::Kind kind, const std::string& message) {
-  if (paced_ && kind == PlaybackResult::Kind::Same) WaitFor(recording_.end.ms);
+  if (paced_ && watching_ && kind == PlaybackResult::Kind::Same) WaitFor(recording_.end.ms);
   PlaybackResult result{kind, message, trace_.delays};
   Stop();
   if (onEnd) onEnd(result);
@@ -90,6 +91,15 @@ void Player::WaitFor(uint64_t ms) {
   while (!stopAsked_ && host.Now() < deadline) {
     host.WaitUntil(std::min(deadline, host.Now() + LongestPacedWait));
   }
+}
+
+void Player::WatchFromHere() {
+  watching_ = true;
+  if (onWatchFrom) onWatchFrom();
+  // The keystrokes from here on keep their distances from the last one played.
+  const uint64_t lastMs = nextKey_ > 0 ? recording_.keystrokes[nextKey_ - 1].ms : 0;
+  startMicros_ =
+      TheHost().Now() - static_cast<int64_t>(std::min<uint64_t>(lastMs, INT64_MAX / 4000)) * 1000;
 }
 
 bool Player::HostKeystroke(Keystroke key) {
@@ -132,10 +142,11 @@ void Player::ReadBegins() {
   }
   if (trace_.reads > end.reads) Diverged("the run goes on past its recorded end");
   if (checkpointDue) CompareCheckpoint();
+  if (!watching_ && trace_.reads >= recording_.watchFrom) WatchFromHere();
   const std::vector<RecordedKeystroke>& keys = recording_.keystrokes;
   for (; nextKey_ < keys.size() && keys[nextKey_].read == trace_.reads; ++nextKey_) {
     const RecordedKeystroke& key = keys[nextKey_];
-    if (paced_) {
+    if (paced_ && watching_) {
       WaitFor(key.ms);
       CheckStop();
     }

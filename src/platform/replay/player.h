@@ -36,6 +36,9 @@ class Player : public RunTap {
   // Called when the run has played out, diverged or was stopped; must not
   // return (it ends the program, or throws). Unset: the result is thrown.
   std::function<void(const PlaybackResult&)> onEnd;
+  // Called when a paced playback comes to the read it is watched from, after
+  // playing what came before as fast as it can.
+  std::function<void()> onWatchFrom;
 
   // The host's keyboard: a keystroke the game never sees. Esc held for a
   // second (the keystroke and its typematic repeats) stops the playback.
@@ -80,6 +83,7 @@ class Player : public RunTap {
   void CheckStop();
   void CompareCheckpoint();
   void WaitFor(uint64_t ms);
+  void WatchFromHere();
   std::string Where() const;
 
   const Recording& recording_;
@@ -91,6 +95,7 @@ class Player : public RunTap {
   int64_t startMicros_ = 0;
   int64_t escFirst_ = -1, escLast_ = -1;  // the Esc being held
   bool stopAsked_ = false;
+  bool watching_;  // at the original pace
   FileCalls previousCalls_{};
   uint64_t opens_ = 0;
   std::map<std::string, RecordedFile> files_;  // what each file holds now

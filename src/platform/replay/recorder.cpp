@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/game_in_progress.h"
 #include "platform/host/host.h"
 #include "platform/keyboard.h"
 
@@ -56,6 +57,9 @@ bool Recorder::HostKeystroke(Keystroke key) {
 
 void Recorder::ReadBegins() {
   if (trace_.ReadBegins()) recording_.checkpoints.push_back(trace_.TakeCheckpoint());
+  const bool inGame = GameInProgress();
+  if (inGame && !inGame_) gameStartRead_ = trace_.reads;
+  inGame_ = inGame;
   TakePendingSnapshot();
 }
 

@@ -23,6 +23,8 @@ class Recorder : public RunTap {
 
   // The run so far, as if it ended now; `byProgram` with the program's code.
   Recording Snapshot(bool byProgram = false, int exitCode = 0);
+  // The first keyboard read of the last game begun (0: none yet).
+  uint64_t GameStartRead() const { return gameStartRead_; }
 
   // Called once when the program ends itself, with the whole recording.
   std::function<void(const Recording&)> onProgramEnd;
@@ -71,4 +73,6 @@ class Recorder : public RunTap {
   std::map<std::string, FileVersion> versionRead_;
   uint64_t stats_ = 0;
   std::function<void(const Recording&)> pendingSnapshot_;
+  bool inGame_ = false;
+  uint64_t gameStartRead_ = 0;
 };

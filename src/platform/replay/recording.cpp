@@ -264,6 +264,7 @@ const char* Inconsistency(const Recording& r) {
     return "a keystroke after the end of the run";
   }
   if (r.checkpoints.size() < r.end.delays / CheckpointDelays) return "checkpoints missing";
+  if (r.watchFrom > r.end.reads) return "watched from after the end of the run";
   if (!r.checkpoints.empty() &&
       (r.checkpoints.back().reads > r.end.reads || r.checkpoints.back().delays > r.end.delays)) {
     return "a checkpoint after the end of the run";
@@ -304,6 +305,7 @@ std::string EncodeRecording(const Recording& recording) {
   EncodeSteps(out, recording.changedStats);
   EncodeCheckpoints(out, recording.checkpoints);
   EncodeEnd(out, recording.end);
+  out.Varint(recording.watchFrom);
   RunHash sum;
   sum.AddBytes(out.bytes.data(), out.bytes.size());
   out.Fixed(sum.Value(), 8);
@@ -341,7 +343,7 @@ bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& 
                      DecodeKeystrokes(in, recording.keystrokes) &&
                      DecodeFiles(in, recording.files) && DecodeSteps(in, recording.changedStats) &&
                      DecodeCheckpoints(in, recording.checkpoints) && DecodeEnd(in, recording.end) &&
-                     in.Left() == 0;
+                     in.Varint(recording.watchFrom) && in.Left() == 0;
   if (!whole) {
     error = "damaged (its contents do not parse)";
     return false;

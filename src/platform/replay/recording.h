@@ -50,6 +50,10 @@ struct Recording {
   std::vector<uint64_t> changedStats;
   std::vector<Checkpoint> checkpoints;
   RecordingEnd end;
+  // A playback in a window goes at the original pace from this keyboard read
+  // on, and before it as fast as it can (0: the whole run at its pace). The
+  // game behind a high score is watched from the start of that game.
+  uint64_t watchFrom = 0;
 };
 
 constexpr uint64_t CheckpointDelays = 1000;
