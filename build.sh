@@ -11,7 +11,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googlete
   libinih-dev libcli11-dev hershey-fonts-data console-setup-linux librsvg2-bin)
 if [ "$what" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev libxtst-dev
-    libxdamage-dev)
+    libxdamage-dev openbox)  # a window manager, for full screen
 fi
 if [ "$what" = test ] || [ "$what" = deb ]; then
   packages+=(dpkg-dev lintian appstream)  # dpkg-shlibdeps, and the package's checks
