@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/datadir.h"
+#include "platform/host/replay/fast_forward_host.h"
+#include "platform/host/replay/headless_host.h"
 #include "platform/replay/recording.h"
 #include "scratch_directory.h"
+#include "shell/program.h"
 
 namespace {
 
@@ -200,6 +204,46 @@ TEST(RecordedGameTest, ARunThatGoesAnotherWayIsCaughtAndLocated) {
         << result.message;
     EXPECT_NE(result.message.find(c.expected), std::string::npos) << result.message;
   }
+}
+
+TEST(RecordedGameTest, AWindowRunsAheadToWhereARecordingIsWatchedFrom) {
+  ScratchDirectory directory;
+  Recording recording = Record(Scenario("menus"));
+  uint64_t gameKeyMs = 0;
+  for (const RecordedKeystroke& key : recording.keystrokes) {
+    if (key.ascii == '4') {
+      recording.watchFrom = key.read + 1;
+      gameKeyMs = key.ms;
+    }
+  }
+  ASSERT_GT(recording.watchFrom, 0u);
+  // A paced playback on a window of virtual time, the fast-forward host in front.
+  Player player(recording, true);
+  HeadlessHost window(player);
+  FastForwardHost fast(window, player);
+  TestHost resetting;
+  ResetPlatform(resetting);
+  SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
+  SetHost(&fast);
+  int64_t windowTimeAtSwitch = -1;
+  player.onWatchFrom = [&]() {
+    windowTimeAtSwitch = window.Now();
+    SetHost(&window);
+  };
+  player.Start();
+  PlaybackResult result{PlaybackResult::Kind::Diverged, "", 0};
+  try {
+    RunProgram();
+  } catch (const PlaybackResult& end) {
+    result = end;
+  }
+  player.Stop();
+  EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
+  // The screens before the game took no time of the window's; from the game
+  // on, the run keeps its own pace.
+  EXPECT_EQ(windowTimeAtSwitch, 0);
+  EXPECT_GE(window.Now(), static_cast<int64_t>(recording.end.ms - gameKeyMs) * 1000);
+  EXPECT_LT(window.Now(), static_cast<int64_t>(recording.end.ms) * 1000);
 }
 
 TEST(RecordingFileTest, RoundTripAndDamage) {
