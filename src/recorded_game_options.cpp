@@ -47,7 +47,13 @@ int VerifyRecordedGame(const std::string& path) {
   const PlaybackResult result = PlayHeadless(recording, RunProgram);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (result.kind != PlaybackResult::Kind::Same) {
-    std::printf("%s: %s\n", path.c_str(), result.message.c_str());
+    // A run made by another version may well play differently.
+    std::string made;
+    if (recording.programVersion != QUENTARO_PROGRAM_VERSION) {
+      made = " (recorded by version " + recording.programVersion + ", this is " +
+             QUENTARO_PROGRAM_VERSION + ")";
+    }
+    std::printf("%s: %s%s\n", path.c_str(), result.message.c_str(), made.c_str());
     return 1;
   }
   std::printf("%s: the same run: %llu ticks in %.3f s, %.0f ticks per second\n", path.c_str(),
