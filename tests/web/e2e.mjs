@@ -291,6 +291,24 @@ test('?playback= plays a recorded game from beside the page, then the program en
   assert.deepEqual(browser.problems, []);
 });
 
+test('a recorded game dropped on the page plays', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  const recording = [...readFileSync(new URL('../recordings/high_scores_left_open.qrec', import.meta.url))];
+  await page.evaluate((bytes) => {
+    const files = new DataTransfer();
+    files.items.add(new File([new Uint8Array(bytes)], 'shared.qrec'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true }));
+  }, recording);
+  await page.waitForURL(/playback=dropped/);
+  await waitForScreen(page, 'the high scores', (s) => (s.colours.ffff55 ?? 0) > 500);
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 10000 });
+  assert.deepEqual(browser.problems, []);
+});
+
 test('the picture takes the largest 4:3 size the window allows, and follows it', async (t) => {
   const browser = await openPage(folder, { viewport: { width: 1600, height: 1000 } });
   const { page } = browser;
