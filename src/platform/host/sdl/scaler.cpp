@@ -17,6 +17,13 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
   return oddBytes | evenBytes;
 }
 
+// out[i] = a[i] and b[i] mixed, for i in [0, count): a loop the compiler
+// turns into vector instructions.
+void MixRows(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32_t* __restrict out,
+             int count, uint32_t weight) {
+  for (int i = 0; i < count; ++i) out[i] = Mix(a[i], b[i], weight);
+}
+
 }  // namespace
 
 Rect PictureFrame(int w, int h, Scaling scaling) {
@@ -39,6 +46,10 @@ void Scaler::Configure(int sourceWidth, int sourceHeight, int frameWidth, int fr
   factorY_ = sharp ? std::max(1, frameHeight / sourceHeight) : 1;
   columns_ = Taps(sourceWidth, frameWidth, factorX_, smooth);
   rows_ = Taps(sourceHeight, frameHeight, factorY_, smooth);
+  blendedColumns_.clear();
+  for (int x = 0; x < frameWidth; ++x) {
+    if (columns_[x].weight != 0) blendedColumns_.push_back(x);
+  }
   upper_.assign(frameWidth, 0);
   lower_.assign(frameWidth, 0);
 }
@@ -83,10 +94,12 @@ void Scaler::Span(const std::vector<Tap>& taps, int from, int to, int& first, in
 void Scaler::Row(const uint8_t* pixels, const uint32_t (&colours)[16], int row, int x0, int x1,
                  uint32_t* line) const {
   const uint8_t* in = pixels + row * sourceWidth_;
-  for (int x = x0; x <= x1; ++x) {
-    const Tap& t = columns_[x];
-    const uint32_t colour = colours[in[t.first] & 15];
-    line[x] = t.weight == 0 ? colour : Mix(colour, colours[in[t.second] & 15], t.weight);
+  for (int x = x0; x <= x1; ++x) line[x] = colours[in[columns_[x].first] & 15];
+  // Then the columns between two pixels.
+  const auto from = std::lower_bound(blendedColumns_.begin(), blendedColumns_.end(), x0);
+  for (auto x = from; x != blendedColumns_.end() && *x <= x1; ++x) {
+    const Tap& t = columns_[*x];
+    line[*x] = Mix(line[*x], colours[in[t.second] & 15], t.weight);
   }
 }
 
@@ -118,7 +131,7 @@ Rect Scaler::Draw(const uint8_t* pixels, const uint32_t (&colours)[16], Rect cha
       Row(pixels, colours, t.second, x0, x1, lower_.data());
       lowerRow = t.second;
     }
-    for (int x = x0; x <= x1; ++x) line[x] = Mix(upper_[x], lower_[x], t.weight);
+    MixRows(upper_.data() + x0, lower_.data() + x0, line + x0, x1 - x0 + 1, t.weight);
   }
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }

@@ -54,5 +54,6 @@ class Scaler {
   int sourceWidth_ = 0;
   int factorX_ = 1, factorY_ = 1;
   std::vector<Tap> columns_, rows_;
+  std::vector<int> blendedColumns_;      // the frame columns that blend two pixels, in order
   std::vector<uint32_t> upper_, lower_;  // the two source rows of the frame row being drawn
 };
