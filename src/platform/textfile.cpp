@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/format.h"
+#include "platform/host/host.h"
 #include "platform/system.h"
 
 namespace {
@@ -107,6 +108,7 @@ void Release(TextFile& f) {
 // Refills the read buffer once it is used up; at the end of the file it stays empty.
 void Fill(TextFile& f) {
   if (f.position < f.buffer.size() || f.fd < 0) return;
+  TheHost().StillReading();
   char chunk[BufferSize];
   ssize_t got;
   do {

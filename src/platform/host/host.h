@@ -37,6 +37,11 @@ class Host {
   virtual void WriteTextLine(const std::string& line) = 0;
   virtual std::optional<std::string> ReadTextLine() = 0;
 
+  // Called again and again while a file is being read, which may take long
+  // (a huge file): a host ends the program here at once when it has been
+  // asked to end (its window closed, a signal). Nothing else may change.
+  virtual void StillReading() {}
+
   // Standard output, where the run-time error report goes.
   virtual void WriteStdout(const std::string& text) = 0;
   // Ends the program at once.

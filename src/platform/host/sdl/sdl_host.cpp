@@ -285,6 +285,21 @@ void SdlHost::Pump() {
   keys_.DeliverRepeats(NowMicros());
 }
 
+void SdlHost::StillReading() {
+  if (quitRequested) Exit(0);
+  const int64_t now = NowMicros();
+  if (!displayOpen_ || now < nextReadingLook_) return;
+  nextReadingLook_ = now + LongestWait;
+  // Only a close is taken; keys and the rest wait for the next Pump.
+  SDL_PumpEvents();
+  SDL_Event events[32];
+  if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) Exit(0);
+  int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < n; ++i) {
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) Exit(0);
+  }
+}
+
 void SdlHost::Handle(SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:

@@ -35,6 +35,7 @@ class SdlHost : public Host {
   void TextMode(int mode) override;
   void WriteTextLine(const std::string& line) override;
   std::optional<std::string> ReadTextLine() override;
+  void StillReading() override;
   void WriteStdout(const std::string& text) override;
   [[noreturn]] void Exit(int code) override;
 
@@ -75,7 +76,8 @@ class SdlHost : public Host {
   SpeakerAudio speaker_;
   TextConsole text_;
 
-  int64_t lateness_ = 0;  // how late the last wait ended: Now() runs that far behind
+  int64_t nextReadingLook_ = 0;  // when StillReading next looks at the window
+  int64_t lateness_ = 0;         // how late the last wait ended: Now() runs that far behind
 
   static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
   int64_t noteUntil_ = Never;  // when the note goes
