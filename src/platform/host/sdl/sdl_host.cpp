@@ -345,9 +345,10 @@ void SdlHost::Handle(SDL_Event& event) {
                       event.type == SDL_CONTROLLERBUTTONDOWN, SDL_GetModState(), NowMicros());
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (!pause_.Paused())
+      if (!pause_.Paused()) {
         keys_.PadAxis(static_cast<SDL_GameControllerAxis>(event.caxis.axis), event.caxis.value,
                       SDL_GetModState(), NowMicros());
+      }
       break;
   }
 }

@@ -197,8 +197,9 @@ void WebHost::Pause() {
 
 void WebHost::Resume() {
   if (!clock_.Resume(PageNow())) return;
-  if (int hz = clock_.Tone(); hz > 0)
+  if (int hz = clock_.Tone(); hz > 0) {
     WebSpeaker(SpeakerWave::TimerFrequency(hz), emscripten_get_now());
+  }
   WebShowPaused(false);
   WebWake();
 }
