@@ -31,8 +31,10 @@ class PausingHost : public SoakHost {
   std::deque<Pause> pauses;         // in time order
   std::vector<SpeakerEvent> heard;  // the speaker on the desktop's clock
   std::vector<Pause> taken;         // the pauses as they came
+  std::vector<int64_t> waits;       // the deadlines of the program's waits
 
   void WaitUntil(int64_t deadline) override {
+    waits.push_back(deadline);
     while (!pauses.empty() && pauses.front().at < clock_.RealTime(deadline)) {
       real_ = std::max(real_, pauses.front().at);
       if (clock_.Pause(real_)) heard.push_back({real_, clock_.Heard()});
@@ -123,6 +125,7 @@ TEST(PauseTest, PausesAnywhereInWholeGamesChangeNothingTheGameSees) {
     struct Played {
       std::vector<TestHost::SpeakerEvent> speaker;
       std::vector<uint8_t> screen;
+      std::vector<int64_t> waits;
       int64_t now;
       std::vector<HeardNote> heard;
     } runs[2];
@@ -151,12 +154,13 @@ TEST(PauseTest, PausesAnywhereInWholeGamesChangeNothingTheGameSees) {
       }
       const auto& pixels = Video().pixels;
       runs[paused] = {host.speaker,
-                      std::vector<uint8_t>(&pixels[0][0], &pixels[0][0] + sizeof pixels), host.now,
-                      WithoutPauses(host)};
+                      std::vector<uint8_t>(&pixels[0][0], &pixels[0][0] + sizeof pixels),
+                      host.waits, host.now, WithoutPauses(host)};
     }
     EXPECT_GT(runs[0].speaker.size(), 100u);
     EXPECT_TRUE(runs[0].speaker == runs[1].speaker);
     EXPECT_TRUE(runs[0].screen == runs[1].screen);
+    EXPECT_TRUE(runs[0].waits == runs[1].waits);
     EXPECT_EQ(runs[0].now, runs[1].now);
     // The speaker as heard, pauses cut out, is the speaker the game played:
     // each pause silenced the tone and sounded it again.
