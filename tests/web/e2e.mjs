@@ -57,6 +57,15 @@ async function waitForTitle(page) {
   await waitForScreen(page, 'the title', (s) => (s.colours.aaaaaa ?? 0) > 4000, menuBand);
 }
 
+// A fresh browser showing the title screen, closed when test `t` ends.
+async function openAtTitle(t, options) {
+  const browser = await openPage(folder, options);
+  t.after(() => browser.close());
+  await browser.page.goto(browser.url);
+  await waitForTitle(browser.page);
+  return browser;
+}
+
 // A table whose tenth score is below 0, so a game ended at once with Esc
 // enters it; then a game up to its GAME OVER.
 async function playQualifyingGame(page) {
@@ -310,11 +319,8 @@ test('a recorded game dropped on the page plays', async (t) => {
 });
 
 test('the picture takes the largest 4:3 size the window allows, and follows it', async (t) => {
-  const browser = await openPage(folder, { viewport: { width: 1600, height: 1000 } });
+  const browser = await openAtTitle(t, { viewport: { width: 1600, height: 1000 } });
   const { page } = browser;
-  t.after(() => browser.close());
-  await page.goto(browser.url);
-  await waitForTitle(page);
   for (const [width, height, least] of [[1600, 1000, 1.5], [1280, 1100, 1.98], [700, 500, 0.8]]) {
     await page.setViewportSize({ width, height });
     await page.waitForFunction(([width, least]) => {
@@ -334,11 +340,8 @@ test('the picture takes the largest 4:3 size the window allows, and follows it',
 });
 
 test('in full screen the picture fills the height and Esc ends the game', async (t) => {
-  const browser = await openPage(folder, { viewport: { width: 1000, height: 700 } });
+  const browser = await openAtTitle(t, { viewport: { width: 1000, height: 700 } });
   const { page } = browser;
-  t.after(() => browser.close());
-  await page.goto(browser.url);
-  await waitForTitle(page);
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null);
   const box = await pictureBox(page);
@@ -353,11 +356,8 @@ test('in full screen the picture fills the height and Esc ends the game', async 
 });
 
 test('a hidden page or the Pause key pauses; the next key resumes and is swallowed', async (t) => {
-  const browser = await openPage(folder);
+  const browser = await openAtTitle(t);
   const { page } = browser;
-  t.after(() => browser.close());
-  await page.goto(browser.url);
-  await waitForTitle(page);
   await page.keyboard.press('4');
   await waitForScreen(page, 'the ball', (s) => s.white !== null, belowDeflector);
   const note = () => page.evaluate(() => !document.getElementById('paused').hidden);
@@ -416,11 +416,8 @@ test('a hidden page or the Pause key pauses; the next key resumes and is swallow
 });
 
 test('mute and the volume apply to the speaker and are remembered', async (t) => {
-  const browser = await openPage(folder);
+  const browser = await openAtTitle(t);
   const { page } = browser;
-  t.after(() => browser.close());
-  await page.goto(browser.url);
-  await waitForTitle(page);
   // The loudest sample of a 50 ms tone through the page's speaker.
   const loudest = () => page.evaluate(async () => {
     const context = new OfflineAudioContext(1, 4800, 48000);
@@ -446,11 +443,8 @@ test('mute and the volume apply to the speaker and are remembered', async (t) =>
 });
 
 test('closing the tab during a game\'s end asks first, and a saved entry is kept', async (t) => {
-  const browser = await openPage(folder);
+  const browser = await openAtTitle(t);
   const { page } = browser;
-  t.after(() => browser.close());
-  await page.goto(browser.url);
-  await waitForTitle(page);
   const asked = [];
   page.on('dialog', (dialog) => {
     asked.push(dialog.type());
@@ -493,11 +487,8 @@ test('a second tab never writes back a table it did not change', async (t) => {
 });
 
 test('"5" ends with a screen of the page\'s; a key starts the game again', async (t) => {
-  const browser = await openPage(folder);
+  const browser = await openAtTitle(t);
   const { page } = browser;
-  t.after(() => browser.close());
-  await page.goto(browser.url);
-  await waitForTitle(page);
   await page.keyboard.press('5');
   await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
   assert.equal(await page.textContent('#ended'),
@@ -510,11 +501,8 @@ test('"5" ends with a screen of the page\'s; a key starts the game again', async
 });
 
 test('a damaged stored table can be reset to the starting one', async (t) => {
-  const browser = await openPage(folder);
+  const browser = await openAtTitle(t);
   const { page } = browser;
-  t.after(() => browser.close());
-  await page.goto(browser.url);
-  await waitForTitle(page);
   // A table whose first level is no number, and a record that holds no file.
   await page.evaluate(() => new Promise((done) => {
     const request = indexedDB.open('/quentaro');
@@ -549,13 +537,10 @@ test('a damaged stored table can be reset to the starting one', async (t) => {
 });
 
 test('on a phone the whole picture fits the width and a notice asks for a keyboard', async (t) => {
-  const browser = await openPage(folder, {
+  const browser = await openAtTitle(t, {
     viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
   });
   const { page } = browser;
-  t.after(() => browser.close());
-  await page.goto(browser.url);
-  await waitForTitle(page);
   const box = await pictureBox(page);
   assert.ok(box.x >= 0 && box.x + box.width <= 390 && box.width >= 380, `${box.x} + ${box.width}`);
   assert.ok(box.y >= 0 && box.y + box.height <= 844);
