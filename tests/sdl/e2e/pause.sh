@@ -2,7 +2,7 @@
 # The host's own keys and the window's close button during a game:
 #   - Pause freezes the game (two pictures a second apart are the same) and
 #     the next key goes on with it, never reaching the program; losing the
-#     keyboard pauses it too;
+#     keyboard pauses it too, unless the player said not to;
 #   - F12 silences the speaker and gives it back, a click as long as ever;
 #   - closing the window during a game ends the game as Esc does, so a score
 #     for the table gets its name; closing twice ends the program at once.
@@ -16,8 +16,8 @@ start_xvfb 1600x1200
 cd "$work"
 export XDG_CONFIG_HOME="$work"
 
-start_game() {
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$game" >"$work/out" 2>"$work/err" &
+start_game() { # [OPTION...]
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$game" "$@" >"$work/out" 2>"$work/err" &
   probe_pid=$!
   focus_window
   sleep 1 # the title screen draws itself
@@ -120,3 +120,17 @@ sleep 0.2
 expect_exit_0 "two closes"
 cmp -s QNTRHIGH.TXT before.txt || { echo "the table changed"; exit 1; }
 echo "close twice ok"
+
+# With pause_on_focus_loss off, the game goes on without the keyboard.
+start_game --no-pause-on-focus-loss
+xdotool key 4
+sleep 1
+xdotool windowfocus --sync "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+sleep 0.3
+shot unfocused1
+sleep 1
+shot unfocused2
+[ "$(differing unfocused1 unfocused2)" != 0 ] || { echo "paused though told not to"; exit 1; }
+kill -TERM "$probe_pid"
+expect_exit_0 SIGTERM
+echo "no pause on focus loss ok"
