@@ -6,9 +6,9 @@
 //     "2" brings the difficulty prompt after the menu's 4 ms click; in play
 //     at levels 1 and 9 an arrow moves the Deflector, told from the ball by
 //     reading back the window row of the Deflector's top edge;
-//   - present cadence in play: from each tick's end (the game yields for its
-//     delay) to that tick's picture in the window, and the time between
-//     pictures.
+//   - present cadence in play: from each tick's drawing done (the game's
+//     next yield) to that tick's picture in the window, and how far the time
+//     between two pictures differs from the time between their yields.
 // Run it under Xvfb in a directory of its own (bench/sdl/latency.sh does):
 //   sdl_latency [title keys, default 40] [keys per level, default 80] [idle s, default 10]
 #include <X11/keysym.h>
@@ -27,6 +27,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
@@ -38,8 +39,10 @@
 
 namespace {
 
-// The game's timing as the host sees it: when each tick's delay begins, and
-// how many other waits (tones, tunes, pauses between serves) there were.
+// The game's timing as the host sees it: when each tick's delay ends (the
+// game then draws the tick), when the game yields (its picture is then
+// complete), and how many other waits (tones, tunes, pauses between serves)
+// there were.
 class Meter : public SdlHost {
  public:
   std::atomic<int> tickMicros{0};
@@ -48,32 +51,34 @@ class Meter : public SdlHost {
   std::atomic<bool> recording{false};
   std::function<void()> report;
 
-  // When each tick's delay began, and how many other waits came before it.
-  struct TickEnd {
+  struct Moment {
     int64_t at;
     int otherWaits;
   };
-  std::vector<TickEnd> TickEnds() {
+  struct Record {
+    std::vector<Moment> delayEnds;
+    std::vector<int64_t> yields;
+  };
+  Record Take() {
     std::lock_guard lock(mutex_);
-    return tickEnds_;
-  }
-  void ClearTickEnds() {
-    std::lock_guard lock(mutex_);
-    tickEnds_.clear();
+    return std::exchange(record_, {});
   }
 
   void WaitUntil(int64_t deadline) override {
-    const int64_t now = NowMicros();
-    if ((deadline - Now() + 500) / 1000 * 1000 == tickMicros) {
-      lastTick = now;
-      if (recording) {
-        std::lock_guard lock(mutex_);
-        tickEnds_.push_back({now, otherWaits});
-      }
-    } else {
-      ++otherWaits;
-    }
+    Yield();
+    const bool tick = (deadline - Now() + 500) / 1000 * 1000 == tickMicros;
+    if (!tick) ++otherWaits;
     SdlHost::WaitUntil(deadline);
+    if (!tick) return;
+    lastTick = NowMicros();
+    if (recording) {
+      std::lock_guard lock(mutex_);
+      record_.delayEnds.push_back({lastTick, otherWaits});
+    }
+  }
+  void PollKeyboard(bool busy) override {
+    Yield();
+    SdlHost::PollKeyboard(busy);
   }
   [[noreturn]] void Exit(int code) override {
     if (report) report();
@@ -81,8 +86,14 @@ class Meter : public SdlHost {
   }
 
  private:
+  void Yield() {
+    if (!recording) return;
+    std::lock_guard lock(mutex_);
+    record_.yields.push_back(NowMicros());
+  }
+
   std::mutex mutex_;
-  std::vector<TickEnd> tickEnds_;
+  Record record_;
 };
 
 struct Spread {
@@ -103,7 +114,7 @@ void PrintSpread(const char* what, const std::vector<double>& v, const char* ext
 }
 
 // Time on a processor (ns) and wake-ups of each thread of this process but
-// `skip`, from /proc.
+// `skip` and the window watch's, from /proc.
 struct ThreadUse {
   std::string name;
   int64_t cpuNanos = 0, wakeups = 0;
@@ -116,6 +127,10 @@ std::map<int, ThreadUse> ThreadsUse(int skip) {
     if (tid == skip) continue;
     ThreadUse& u = use[tid];
     std::ifstream(task.path() / "comm") >> u.name;
+    if (u.name == WindowWatch::ThreadName) {
+      use.erase(tid);
+      continue;
+    }
     std::ifstream(task.path() / "schedstat") >> u.cpuNanos;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
@@ -153,10 +168,10 @@ class Player {
       std::snprintf(what, sizeof what, "key to picture, level %d (tick %d ms)", level, tick);
       std::snprintf(extra, sizeof extra, " keys; %d held by the game's own waits", r.dropped);
       PrintSpread(what, r.latency, extra);
-      std::snprintf(what, sizeof what, "tick's end to its picture, level %d", level);
+      std::snprintf(what, sizeof what, "tick drawn to its picture, level %d", level);
       std::snprintf(extra, sizeof extra, " ticks; %d shown with the next tick", r.unshown);
       PrintSpread(what, r.presentDelay, extra);
-      std::snprintf(what, sizeof what, "between pictures |error|, level %d", level);
+      std::snprintf(what, sizeof what, "between pictures - between ticks, level %d", level);
       PrintSpread(what, r.intervalError, " intervals");
     }
     std::fflush(stdout);
@@ -169,9 +184,8 @@ class Player {
   };
 
   int64_t Key(unsigned long keysym) { return watch_.Key(keysym); }
-  int64_t NextDamage(int64_t until) { return watch_.NextDamage(until); }
   void WaitQuiet(int ms) { watch_.WaitQuiet(ms * 1000); }
-  void Pause(int64_t micros) { watch_.Pause(micros); }
+  void Pause(int64_t micros) { usleep(static_cast<useconds_t>(micros)); }
 
   // Where the Deflector is, from its top edge in picture row 39: the one run
   // of its colour 40 pixels long, or -1 (the ball is crossing it).
@@ -217,7 +231,7 @@ class Player {
   void Title() {
     for (int i = 0; i < titleKeys; ++i) {
       const int64_t at = Key(XK_2);
-      const int64_t shown = NextDamage(at + 1000000);
+      const int64_t shown = watch_.NextDamage(at, at + 1000000);
       if (shown >= 0) titleLatency_.push_back((shown - at) / 1000.0);
       WaitQuiet(150);
       Key(XK_1);  // level 1; the title is drawn again
@@ -227,6 +241,8 @@ class Player {
   }
 
   bool InPlay() const { return NowMicros() - meter_.lastTick < 300000; }
+  // No tick for 3 s: the game has ended (a lost ball's tune is shorter).
+  bool Ended() const { return NowMicros() - meter_.lastTick > 3000000; }
 
   // From wherever the game has ended back to the title: Enter answers the
   // name prompt and ends the high-score screen, and does nothing at the title.
@@ -252,16 +268,20 @@ class Player {
     meter_.tickMicros = tick;
     LevelResult& r = levels_[level];
     StartGame(level);
-    watch_.damages.clear();
-    meter_.ClearTickEnds();
+    watch_.Damages();
+    meter_.Take();
     watch_.recording = true;
     meter_.recording = true;
     while (static_cast<int>(r.latency.size()) < playKeys) {
-      if (!InPlay()) {
-        watch_.recording = false;
+      if (!InPlay() && !Ended()) {
+        Pause(50000);
+        continue;
+      }
+      if (Ended()) {
+        watch_.recording = meter_.recording = false;
         BackToTitle();
         StartGame(level);
-        watch_.recording = true;
+        watch_.recording = meter_.recording = true;
         continue;
       }
       int x = DeflectorX();
@@ -275,7 +295,7 @@ class Player {
       const int waits = meter_.otherWaits;
       const int64_t at = Key(x < 300 ? XK_Right : XK_Left);
       int64_t shown = -1;
-      for (int64_t d; (d = NextDamage(at + 500000)) >= 0;) {
+      for (int64_t d = at; (d = watch_.NextDamage(d, at + 500000)) >= 0;) {
         const int now = DeflectorX();
         if (now >= 0 && now != x) {
           shown = d;
@@ -290,40 +310,43 @@ class Player {
     }
     meter_.recording = false;
     watch_.recording = false;
-    Cadence(r, tick);
+    Cadence(r);
     Key(XK_Escape);
     BackToTitle();
   }
 
-  // Each tick's first picture: its delay from the tick's end, and the time
-  // since the last one. Only ticks with no other wait (a click, a tune)
-  // count: the game may show a tick's picture at such a wait, before its end.
-  // A tick with no picture before the next tick's end shows only with the next.
-  void Cadence(LevelResult& r, int tick) {
-    const std::vector<Meter::TickEnd> ends = meter_.TickEnds();
-    const std::vector<int64_t>& damages = watch_.damages;
-    size_t d = 0;
-    int64_t lastShown = -1;
+  // Each tick's picture: from the moment the game yields after drawing it
+  // (the first yield after the tick's delay) to the window showing it, and
+  // how far the time between two pictures differs from the time between
+  // their yields. Only ticks with no other wait (a click, a tune) next to
+  // them count. A tick with no picture before the next tick is drawn shows
+  // only with the next.
+  void Cadence(LevelResult& r) {
+    const Meter::Record record = meter_.Take();
+    const std::vector<Meter::Moment>& ends = record.delayEnds;
+    const std::vector<int64_t> damages = watch_.Damages();
+    int64_t lastShown = -1, lastYield = 0;
     for (size_t i = 1; i + 1 < ends.size(); ++i) {
       const bool plain = ends[i].otherWaits == ends[i - 1].otherWaits &&
-                         ends[i + 1].otherWaits == ends[i].otherWaits &&
-                         ends[i].at - ends[i - 1].at < tick * 3 / 2;
-      while (d < damages.size() && damages[d] < ends[i].at) ++d;
-      const bool shown = d < damages.size() && damages[d] < ends[i + 1].at;
-      if (!plain) {
+                         ends[i + 1].otherWaits == ends[i].otherWaits;
+      auto yield = std::upper_bound(record.yields.begin(), record.yields.end(), ends[i].at);
+      auto shown = std::lower_bound(damages.begin(), damages.end(),
+                                    yield == record.yields.end() ? INT64_MAX : *yield);
+      if (!plain || yield == record.yields.end() || *yield >= ends[i + 1].at) {
         lastShown = -1;
         continue;
       }
-      if (!shown) {
+      if (shown == damages.end() || *shown >= ends[i + 1].at) {
         ++r.unshown;
         lastShown = -1;
         continue;
       }
-      r.presentDelay.push_back((damages[d] - ends[i].at) / 1000.0);
+      r.presentDelay.push_back((*shown - *yield) / 1000.0);
       if (lastShown >= 0) {
-        r.intervalError.push_back(std::abs(damages[d] - lastShown - tick) / 1000.0);
+        r.intervalError.push_back(std::abs((*shown - lastShown) - (*yield - lastYield)) / 1000.0);
       }
-      lastShown = damages[d];
+      lastShown = *shown;
+      lastYield = *yield;
     }
   }
 

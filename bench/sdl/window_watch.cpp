@@ -5,10 +5,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "platform/host/sdl/clock.h"
 
@@ -20,15 +23,12 @@ struct WindowWatch::Connection {
 
 void WindowWatch::Threads() { XInitThreads(); }
 
-WindowWatch::~WindowWatch() {
-  if (x_ && x_->display) XCloseDisplay(x_->display);
-  delete x_;
-}
-
 bool WindowWatch::Open(const char* title) {
   x_ = new Connection;
+  xd_ = new Connection;
   Display* display = x_->display = XOpenDisplay(nullptr);
-  if (!display) return false;
+  xd_->display = XOpenDisplay(nullptr);
+  if (!display || !xd_->display) return false;
   for (int tries = 0; tries < 400 && !x_->window; ++tries) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
@@ -45,13 +45,39 @@ bool WindowWatch::Open(const char* title) {
     if (!x_->window) usleep(50000);
   }
   if (!x_->window) return false;
+  xd_->window = x_->window;
   int event, error;
-  if (!XDamageQueryExtension(display, &event, &error)) return false;
-  x_->damageNotify = event + XDamageNotify;
-  XDamageCreate(display, x_->window, XDamageReportRawRectangles);
+  if (!XDamageQueryExtension(xd_->display, &event, &error)) return false;
+  xd_->damageNotify = event + XDamageNotify;
+  XDamageCreate(xd_->display, xd_->window, XDamageReportRawRectangles);
+  XSync(xd_->display, False);
   XSetInputFocus(display, x_->window, RevertToPointerRoot, CurrentTime);
   XSync(display, False);
+  watcher_ = std::thread([this] { Watch(); });
+  watcher_.detach();  // it watches until the program ends
   return true;
+}
+
+void WindowWatch::Watch() {
+  pthread_setname_np(pthread_self(), ThreadName);
+  Display* display = xd_->display;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type != xd_->damageNotify) continue;
+      const int64_t now = NowMicros();
+      {
+        std::lock_guard lock(mutex_);
+        recent_.push_back(now);
+        while (now - recent_.front() > 5000000) recent_.pop_front();
+        if (recording) kept_.push_back(now);
+      }
+      drawn_.notify_all();
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, 1000);
+  }
 }
 
 int64_t WindowWatch::Key(unsigned long keysym) {
@@ -63,34 +89,29 @@ int64_t WindowWatch::Key(unsigned long keysym) {
   return at;
 }
 
-int64_t WindowWatch::NextDamage(int64_t until) {
+int64_t WindowWatch::NextDamage(int64_t since, int64_t until) {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    while (XPending(x_->display) > 0) {
-      XEvent event;
-      XNextEvent(x_->display, &event);
-      if (event.type == x_->damageNotify) {
-        const int64_t now = NowMicros();
-        if (recording) damages.push_back(now);
-        return now;
-      }
-    }
+    auto next = std::upper_bound(recent_.begin(), recent_.end(), since);
+    if (next != recent_.end()) return *next;
     const int64_t left = until - NowMicros();
     if (left <= 0) return -1;
-    pollfd fd{ConnectionNumber(x_->display), POLLIN, 0};
-    timespec t{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
-    ppoll(&fd, 1, &t, nullptr);
+    drawn_.wait_for(lock, std::chrono::microseconds(left));
   }
 }
 
 void WindowWatch::WaitQuiet(int64_t micros) {
-  while (NextDamage(NowMicros() + micros) >= 0) {
+  const int64_t giveUp = NowMicros() + 2000000;
+  for (int64_t since = NowMicros(); NowMicros() < giveUp;) {
+    const int64_t d = NextDamage(since, NowMicros() + micros);
+    if (d < 0) return;
+    since = d;
   }
 }
 
-void WindowWatch::Pause(int64_t micros) {
-  const int64_t until = NowMicros() + micros;
-  while (NextDamage(until) >= 0) {
-  }
+std::vector<int64_t> WindowWatch::Damages() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(kept_, {});
 }
 
 std::vector<WindowWatch::Run> WindowWatch::RunsOf(int y, uint32_t rgb) {
