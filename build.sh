@@ -73,7 +73,7 @@ case "$what" in
       "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
     cmake --build build-deb -j "$jobs"
     (cd build-deb && cpack >/dev/null)
-    ls build-deb/package/quentaro_*.deb
+    ls "$PWD"/build-deb/package/quentaro_*.deb
     ;;
   *)
     echo "usage: $0 run|test|web|deb" >&2
