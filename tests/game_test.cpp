@@ -93,6 +93,51 @@ TEST_F(GameTest, EscEndsTheGameAtTheEndOfItsTick) {
   EXPECT_EQ(difficulty, 5);
 }
 
+// The difficulty chosen on the menu's "2" screen holds for the next game
+// only: the one after it starts at level 1 again.
+TEST_F(GameTest, AChosenDifficultyHoldsForOneGame) {
+  difficulty = 5;
+  difficultyChosen = true;
+  for (int64_t tick : {25000, 37000}) {  // a tick of level 5, then of level 1
+    host.now = 0;
+    host.Key(27);
+    RunGame(difficulty);
+    EXPECT_EQ(host.now, tick + 4870000);
+  }
+}
+
+// The autopilot with Esc, if asked, at the keyboard look of one tick.
+class EscAtTick : public Autopilot {
+ public:
+  int64_t escAt = 0;         // the tick (counted from 1) that reads Esc
+  int64_t firstTickOf2 = 0;  // the first tick of the second board
+  void PollKeyboard(bool busy) override {
+    if (!busy && ticks + 1 == escAt) PushKeystroke({27, 1});
+    const int64_t boardsBefore = boards;
+    Autopilot::PollKeyboard(busy);
+    if (boardsBefore == 1 && boards == 2) firstTickOf2 = ticks;
+  }
+};
+
+// Esc read in the tick that takes the board's last block: the next board is
+// built and served and plays one tick before GAME OVER.
+TEST_F(GameTest, EscInTheTickThatClearsTheBoardStillPlaysOneTickOfTheNext) {
+  EscAtTick first;
+  StartTestGraphics(first);
+  first.quitAfterBoards = 1;
+  RunGame(difficulty);
+  ASSERT_EQ(first.boards, 2);
+  const int64_t clearingTick = first.firstTickOf2 - 1;
+
+  // The same game again, with Esc read in the tick that clears the board.
+  EscAtTick second;
+  StartTestGraphics(second);
+  second.escAt = clearingTick;
+  RunGame(difficulty);
+  EXPECT_EQ(second.boards, 2);
+  EXPECT_EQ(second.ticks, clearingTick + 1);
+}
+
 TEST_F(GameTest, ServeDirectionsRepeatFromRunToRun) {
   auto serves = [this] {
     std::vector<int> dx;

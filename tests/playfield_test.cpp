@@ -96,6 +96,37 @@ TEST_F(PlayfieldTest, ImagesHoldTheirShapes) {
   EXPECT_EQ(s.blankImage.size(), ImageSize(0, 0, 39, 10));
 }
 
+// Past the sixth, icons run on under the title, "SCORE: " and the score box:
+// every one is drawn, first, and the header's texts are written over them.
+TEST_F(PlayfieldTest, SpareIconsHaveNoLimitAndTheHeaderIsWrittenOverThem) {
+  auto pixels = [](int16_t width, int16_t height) {
+    std::vector<std::vector<uint16_t>> rows(height, std::vector<uint16_t>(width));
+    for (int16_t y = 0; y < height; ++y) {
+      for (int16_t x = 0; x < width; ++x) rows[y][x] = GetPixel(x, y);
+    }
+    return rows;
+  };
+  Serve(1, 1);
+  const auto texts = pixels(640, 17);  // the header with no icons
+  const int16_t lives = 26;
+  Serve(1, lives);
+  const auto board = pixels(640, 17);
+  ClearDevice();
+  PutImage(0, 0, game.sprites.spareImage.data(), CopyPut);
+  const auto icon = pixels(15, 4);
+  for (int16_t k = 1; k <= lives - 1; ++k) {
+    const int16_t x = 140 + 20 * (k - 1);
+    int wrong = 0;
+    for (int16_t j = 0; j < 4; ++j) {
+      for (int16_t i = 0; i < 15; ++i) {
+        const uint16_t text = texts[9 + j][x + i];
+        wrong += board[9 + j][x + i] != (text != 0 ? text : icon[j][i]);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels wrong at icon " << k;
+  }
+}
+
 TEST_F(PlayfieldTest, HeaderShowsLevelTitleAndScoreLabelButNoFigure) {
   Serve(7);
   EXPECT_FALSE(Black(0, 0, 60, 16));     // "LEVEL: "
