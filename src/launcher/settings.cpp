@@ -36,17 +36,12 @@ std::optional<int> ParseWhole(std::string_view value) {
 // "10.9" is 109 tenths; at most one digit after the point.
 std::optional<int> ParseTenths(std::string_view value) {
   const size_t point = value.find('.');
-  if (point == std::string_view::npos) {
-    std::optional<int> whole = ParseWhole(value);
-    if (!whole || *whole > 1000) return std::nullopt;
-    return *whole * 10;
-  }
-  std::string_view fraction = value.substr(point + 1);
+  const std::string_view fraction = point == value.npos ? "0" : value.substr(point + 1);
   if (fraction.size() != 1 || !std::isdigit(static_cast<unsigned char>(fraction[0]))) {
     return std::nullopt;
   }
   std::optional<int> whole = ParseWhole(value.substr(0, point));
-  if (!whole || *whole > 1000) return std::nullopt;
+  if (!whole || *whole < 0 || *whole > 1000) return std::nullopt;
   return *whole * 10 + (fraction[0] - '0');
 }
 
@@ -131,8 +126,7 @@ struct FileReader {
   const std::string& path;
   std::ostream& warnings;
   Settings& settings;
-  int line = 0;           // the line being read
-  bool lineEnded = true;  // the last chunk read ended its line
+  int line = 0;  // the line being read
   std::set<int> warned = {};
 
   void Warn(const std::string& why) {
