@@ -149,6 +149,16 @@ TEST_F(ScalerTest, ARedrawnChangeLeavesTheFrameAsADrawingAfresh) {
   }
 }
 
+TEST_F(ScalerTest, NewColoursRecolourTheWholeFrame) {
+  Scaler scaler;
+  scaler.Configure(W, H, 1440, 1080, Scaling::Sharp);
+  std::vector<uint32_t> out(1440 * 1080);
+  scaler.Draw(picture.data(), colours, {0, 0, W, H}, out.data(), 1440);
+  for (int i = 0; i < 16; ++i) colours[i] = 0x00FF0000u | (0x000F0F0Fu * static_cast<uint32_t>(i));
+  scaler.Draw(picture.data(), colours, {0, 0, W, H}, out.data(), 1440);
+  EXPECT_TRUE(out == Whole(1440, 1080, Scaling::Sharp));
+}
+
 TEST_F(ScalerTest, TheTextScreensRowsStretchToTheSameFrame) {
   Scaler scaler;
   scaler.Configure(W, 400, 1440, 1080, Scaling::Sharp);

@@ -46,10 +46,18 @@ void Scaler::Configure(int sourceWidth, int sourceHeight, int frameWidth, int fr
   factorY_ = sharp ? std::max(1, frameHeight / sourceHeight) : 1;
   columns_ = Taps(sourceWidth, frameWidth, factorX_, smooth);
   rows_ = Taps(sourceHeight, frameHeight, factorY_, smooth);
-  blendedColumns_.clear();
+  // Each column's pair of pixels and its blend, looked up at once in a
+  // table of the colours mixed by the blends the columns use.
+  weights_ = {0};
+  pairs_.assign(frameWidth, 0);
   for (int x = 0; x < frameWidth; ++x) {
-    if (columns_[x].weight != 0) blendedColumns_.push_back(x);
+    const Tap& t = columns_[x];
+    auto slot = std::find(weights_.begin(), weights_.end(), t.weight);
+    if (slot == weights_.end()) slot = weights_.insert(slot, t.weight);
+    pairs_[x] = static_cast<int>(slot - weights_.begin()) * 256;
   }
+  mixed_.assign(weights_.size() * 256, 0);
+  mixedValid_ = false;
   upper_.assign(frameWidth, 0);
   lower_.assign(frameWidth, 0);
 }
@@ -91,15 +99,15 @@ void Scaler::Span(const std::vector<Tap>& taps, int from, int to, int& first, in
          1;
 }
 
-void Scaler::Row(const uint8_t* pixels, const uint32_t (&colours)[16], int row, int x0, int x1,
-                 uint32_t* line) const {
+void Scaler::Row(const uint8_t* pixels, int row, int x0, int x1, uint32_t* line) const {
   const uint8_t* in = pixels + row * sourceWidth_;
-  for (int x = x0; x <= x1; ++x) line[x] = colours[in[columns_[x].first] & 15];
-  // Then the columns between two pixels.
-  const auto from = std::lower_bound(blendedColumns_.begin(), blendedColumns_.end(), x0);
-  for (auto x = from; x != blendedColumns_.end() && *x <= x1; ++x) {
-    const Tap& t = columns_[*x];
-    line[*x] = Mix(line[*x], colours[in[t.second] & 15], t.weight);
+  if (weights_.size() == 1) {  // nearest-neighbour all the way: each pixel's own colour
+    for (int x = x0; x <= x1; ++x) line[x] = mixed_[(in[columns_[x].first] & 15) * 17];
+    return;
+  }
+  for (int x = x0; x <= x1; ++x) {
+    const Tap& t = columns_[x];
+    line[x] = mixed_[pairs_[x] + (in[t.first] & 15) * 16 + (in[t.second] & 15)];
   }
 }
 
@@ -109,6 +117,17 @@ Rect Scaler::Draw(const uint8_t* pixels, const uint32_t (&colours)[16], Rect cha
   Span(columns_, changed.x, changed.x + changed.w - 1, x0, x1);
   Span(rows_, changed.y, changed.y + changed.h - 1, y0, y1);
   if (x0 > x1 || y0 > y1) return {0, 0, 0, 0};
+  if (!mixedValid_ || std::memcmp(colours, mixedFor_, sizeof colours) != 0) {
+    for (size_t w = 0; w < weights_.size(); ++w) {
+      for (int a = 0; a < 16; ++a) {
+        for (int b = 0; b < 16; ++b) {
+          mixed_[w * 256 + a * 16 + b] = Mix(colours[a], colours[b], weights_[w]);
+        }
+      }
+    }
+    std::memcpy(mixedFor_, colours, sizeof colours);
+    mixedValid_ = true;
+  }
   // Each source row is scaled across once, into `upper_` or `lower_`.
   int upperRow = -1, lowerRow = -1;
   for (int y = y0; y <= y1; ++y) {
@@ -118,7 +137,7 @@ Rect Scaler::Draw(const uint8_t* pixels, const uint32_t (&colours)[16], Rect cha
         std::swap(upper_, lower_);
         std::swap(upperRow, lowerRow);
       } else {
-        Row(pixels, colours, t.first, x0, x1, upper_.data());
+        Row(pixels, t.first, x0, x1, upper_.data());
         upperRow = t.first;
       }
     }
@@ -128,7 +147,7 @@ Rect Scaler::Draw(const uint8_t* pixels, const uint32_t (&colours)[16], Rect cha
       continue;
     }
     if (t.second != lowerRow) {
-      Row(pixels, colours, t.second, x0, x1, lower_.data());
+      Row(pixels, t.second, x0, x1, lower_.data());
       lowerRow = t.second;
     }
     MixRows(upper_.data() + x0, lower_.data() + x0, line + x0, x1 - x0 + 1, t.weight);

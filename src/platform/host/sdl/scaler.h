@@ -48,12 +48,15 @@ class Scaler {
   // The frame columns (or rows) that show source pixels `from` to `to`.
   static void Span(const std::vector<Tap>& taps, int from, int to, int& first, int& last);
   // Frame columns `x0` to `x1` of source row `row`, into `line`.
-  void Row(const uint8_t* pixels, const uint32_t (&colours)[16], int row, int x0, int x1,
-           uint32_t* line) const;
+  void Row(const uint8_t* pixels, int row, int x0, int x1, uint32_t* line) const;
 
   int sourceWidth_ = 0;
   int factorX_ = 1, factorY_ = 1;
   std::vector<Tap> columns_, rows_;
-  std::vector<int> blendedColumns_;      // the frame columns that blend two pixels, in order
+  std::vector<int> weights_;     // the columns' blends, each once, 0 first
+  std::vector<int> pairs_;       // a column's place in mixed_: its blend's table of 16 x 16
+  std::vector<uint32_t> mixed_;  // colours a and b mixed by each blend
+  uint32_t mixedFor_[16] = {};   // the colours mixed_ holds
+  bool mixedValid_ = false;
   std::vector<uint32_t> upper_, lower_;  // the two source rows of the frame row being drawn
 };
