@@ -41,6 +41,6 @@ endforeach()
 add_custom_target(quentaro_install_files ALL DEPENDS ${install_outputs})
 install(FILES ${install_made}/quentaro.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${install_made}/changelog.gz data/package/copyright data/HERSHEY-FONTS-LICENSE.txt
-  docs/quirks.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  docs/quirks.md docs/recording.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(cmake/Package.cmake)

@@ -15,7 +15,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/quentaro share/games/quentaro/VGA.DRV share/games/quentaro/TRIP.FNT \
   share/applications/quentaro.desktop share/metainfo/quentaro.metainfo.xml \
   share/icons/hicolor/scalable/apps/quentaro.svg share/man/man6/quentaro.6.gz \
-  share/doc/quentaro/HERSHEY-FONTS-LICENSE.txt share/doc/quentaro/quirks.md; do
+  share/doc/quentaro/HERSHEY-FONTS-LICENSE.txt share/doc/quentaro/quirks.md \
+  share/doc/quentaro/recording.md; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 cmp "$source/data/QNTRHIGH.TXT" "$prefix/share/games/quentaro/QNTRHIGH.TXT" ||
