@@ -14,9 +14,9 @@ target_sources(quentaro_platform PRIVATE ${NATIVE_GENERATED}/bitmap_fonts.cpp)
 target_include_directories(quentaro_platform PUBLIC ${NATIVE_GENERATED})
 target_sources(quentaro_game PRIVATE ${NATIVE_GENERATED}/starting_high_scores.cpp)
 add_custom_target(quentaro_data)
-# The page is downloaded before it plays: optimised for size, which costs the
-# game's ticks nothing they would notice.
-string(REPLACE "-O3" "-Os" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+# The page is downloaded before it plays: optimised for size, across the whole
+# program at link time, which costs the game's ticks nothing they would notice.
+string(REPLACE "-O3" "-Oz -flto" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/host/web)
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)

@@ -14,9 +14,12 @@
 
 namespace {
 
-// A timer wakes the page up to a few milliseconds late; the last stretch of
-// a wait is spun so a 13 ms tick lasts 13 ms.
-constexpr int64_t SpinMargin = 4000;  // microseconds
+// A timer wakes the page a millisecond or so late, and one set from a
+// timer's callback (as every wait's is) waits at least 4 ms: a wait sleeps to
+// a little before its deadline when that is a timer's shortest wait away,
+// and spins the rest, so a 13 ms tick lasts 13 ms.
+constexpr int64_t SpinMargin = 1500;  // microseconds
+constexpr int64_t ShortestTimer = 4000;
 // The longest the program runs without letting the page handle its events.
 constexpr int64_t YieldInterval = 10000;
 // A wait that ended later than this (the page was held up) is not made up.
@@ -112,7 +115,7 @@ void WebHost::WaitUntil(int64_t deadline) {
     }
     const int64_t remaining = deadline - clock_.Now(PageNow());
     if (remaining <= 0) break;
-    if (remaining > SpinMargin) {
+    if (remaining - SpinMargin >= ShortestTimer) {
       WaitForEvent(PageNow() + remaining - SpinMargin);
     } else {
       YieldIfDue();
