@@ -315,6 +315,23 @@ TEST_F(StartUpTest, OnlyTheFirstFortyCharactersOfTheLineCount) {
   fs::remove_all(directory);
 }
 
+// The text screen types letters beyond ASCII in the PC's characters ("é" is
+// 0x82); the folder of that name is found, the line cut at 40 of them first.
+TEST_F(StartUpTest, ATypedPathWithLettersBeyondAsciiFindsItsFolder) {
+  std::string typed = "/tmp/quentaro-d\x82";
+  typed += std::string(40 - typed.size(), '\x82');
+  std::string folder = "/tmp/quentaro-d\u00e9";
+  for (size_t i = 0; i < 40 - std::string("/tmp/quentaro-d\x82").size(); ++i) folder += "\u00e9";
+  fs::create_directories(folder);
+  fs::copy_file(std::string(QUENTARO_BUILD_DATA_DIR) + "/VGA.DRV", folder + "/VGA.DRV",
+                fs::copy_options::overwrite_existing);
+  host.Line(typed + "/and/the/rest");
+  RunUntilIdle();
+  EXPECT_EQ(host.textLines, prompt);
+  EXPECT_TRUE(Video().graphicsMode);
+  fs::remove_all(folder);
+}
+
 TEST_F(StartUpTest, EndOfInputAtThePromptIsARunTimeError) {
   host.EndInput();
   ExpectRunTimeError(host, 100, RunProgram);

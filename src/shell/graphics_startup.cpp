@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/code_page_437.h"
 #include "platform/crt.h"
 
 int16_t maxColor;
@@ -33,7 +34,8 @@ void StartGraphics() {
     driverPath = ReadLn().substr(0, 40);
     WriteLn("");
     driver = Detect;
-    directory = driverPath;
+    // Typed in the PC's characters; the file system names folders in UTF-8.
+    directory = CodePage437ToUtf8(driverPath);
   }
   RecordScreen();
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The code page 437 character of a Unicode code point, 0 when it has none.
-uint8_t ToCodePage437(char32_t c);
+#include "platform/code_page_437.h"
 
 // The code points of UTF-8 text; malformed bytes are skipped.
 std::u32string DecodeUtf8(std::string_view text);
