@@ -424,32 +424,39 @@ void SdlHost::Close() {
 
 void SdlHost::SaveScreenshot() {
   const std::string& folder = settings_.pictureDir;
-  std::string name;
   if (!folder.empty()) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
   }
-  for (int n = 0; n < 10000; ++n) {
+  const VideoMemory* picture = &Video();
+  std::unique_ptr<VideoMemory> textPicture;
+  if (!picture->graphicsMode) {
+    // The text screen as the window shows it, without the cursor.
+    textPicture = std::make_unique<VideoMemory>();
+    std::memcpy(textPicture->pixels, text_.Picture(false), sizeof textPicture->pixels);
+    std::memcpy(textPicture->palette, DefaultEgaPalette, sizeof textPicture->palette);
+    picture = textPicture.get();
+  }
+  // The first free number; a file already there is never written over.
+  std::string saved;
+  NewPngResult result = NewPngResult::Taken;
+  for (int n = 0; n < 10000 && result == NewPngResult::Taken; ++n) {
     char file[32];
     std::snprintf(file, sizeof file, "quentaro-%04d.png", n);
-    name = folder.empty() ? file : folder + "/" + file;
-    if (access(name.c_str(), F_OK) != 0) break;
-  }
-  const VideoMemory& video = Video();
-  bool saved;
-  if (video.graphicsMode) {
-    saved = WritePng(name, video);
-  } else {
-    // The text screen as the window shows it, without the cursor.
-    auto picture = std::make_unique<VideoMemory>();
-    std::memcpy(picture->pixels, text_.Picture(false), sizeof picture->pixels);
-    std::memcpy(picture->palette, DefaultEgaPalette, sizeof picture->palette);
-    saved = WritePng(name, *picture);
+    const std::string name = folder.empty() ? file : folder + "/" + file;
+    if (access(name.c_str(), F_OK) == 0) continue;
+    result = WriteNewPng(name, *picture);
+    if (result == NewPngResult::Written) saved = file;
   }
   std::error_code error;
   const std::string where = folder.empty() ? std::filesystem::current_path(error).string() : folder;
-  const std::string file = std::filesystem::path(name).filename().string();
-  Note(file + (saved ? " saved in " : " could not be saved in ") + where, NoteMicros);
+  if (!saved.empty()) {
+    Note(saved + " saved in " + where, NoteMicros);
+  } else if (result == NewPngResult::Taken) {
+    Note("No picture saved: quentaro-0000 to 9999.png are all taken in " + where, NoteMicros);
+  } else {
+    Note("The picture could not be saved in " + where, NoteMicros);
+  }
 }
 
 void SdlHost::Note(const std::string& text, int64_t lasting) {
