@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "platform/game_in_progress.h"
 #include "platform/host/common/code_page_437.h"
@@ -37,6 +39,9 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
+// Tries at opening a named display, 100 ms after the first, then twice as
+// long after each: 1.5 s in all.
+constexpr int DisplayAttempts = 5;
 // Waits on the desktop last at most this long. Keys and the window's events
 // end a wait at once, a signal at the next wake-up; and every wake-up costs
 // the CPU something (SDL's look at the display's connection and ours at the
@@ -100,22 +105,23 @@ int64_t SdlHost::Now() { return pause_.Now(NowMicros()) - lateness_; }
 
 void SdlHost::OpenDisplay() {
   if (displayOpen_) return;
-  bool started;
-  {
-    QuietStandardError quiet;
-    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  if (!started) CannotOpen("a display", SDL_GetError());
-  // With no display SDL falls back to drivers that show nothing and get no
-  // keys; they count only when asked for by name.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  bool fallback =
-      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-                 std::strcmp(driver, "evdev") == 0);
-  if (!driver || (fallback && !(asked && std::strstr(asked, driver)))) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    CannotOpen("a display", NoDisplayReason());
+  // A display that is named may refuse the connection for a moment (a loaded
+  // machine, a server still starting): it is tried a few times more before
+  // the game decides there is none.
+  const bool named = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+  for (int attempt = 1;; ++attempt) {
+    std::string failure;
+    {
+      QuietStandardError quiet;
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failure = SDL_GetError();
+    }
+    if (failure.empty() && TheDisplayShows()) break;
+    if (failure.empty()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      failure = NoDisplayReason();
+    }
+    if (!named || attempt == DisplayAttempts) CannotOpen("a display", failure);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 << (attempt - 1)));
   }
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                       SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
@@ -124,6 +130,17 @@ void SdlHost::OpenDisplay() {
   SDL_StartTextInput();
   if (settings_.gamepad) gamepads_.Open();
   displayOpen_ = true;
+}
+
+bool SdlHost::TheDisplayShows() {
+  // With no display SDL falls back to drivers that show nothing and get no
+  // keys; they count only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  bool fallback =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                 std::strcmp(driver, "evdev") == 0);
+  return driver && !(fallback && !(asked && std::strstr(asked, driver)));
 }
 
 void SdlHost::CannotOpen(const char* what, const std::string& why) {

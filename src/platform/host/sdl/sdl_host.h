@@ -50,6 +50,8 @@ class SdlHost : public Host {
   // The display and the window, or one line on standard error saying why
   // not and the end of the program with code 1.
   void OpenDisplay();
+  // Whether the video driver SDL took shows a picture (or was asked for).
+  bool TheDisplayShows();
   [[noreturn]] void CannotOpen(const char* what, const std::string& why);
   void OpenWindow();
   // Handles what happened on the desktop: keys, typematic repeats, the window.
