@@ -201,10 +201,11 @@ void SdlHost::Speaker(int hz) {
   const int64_t at = Now();
   pause_.SetTone(hz);
   speaker_.Set(pause_.RealTime(at), hz);
-  // Handing the change over may take a moment (waking the sound device from
-  // rest); the program's clock carries on from `at`, so a tone keeps its
-  // length.
-  lateness_ = std::min(lateness_ + Now() - at, LongestLatenessMadeUp);
+  CarryOnFrom(at);  // handing a change over may wake the sound device from rest
+}
+
+void SdlHost::CarryOnFrom(int64_t from) {
+  lateness_ = std::min(lateness_ + Now() - from, LongestLatenessMadeUp);
 }
 
 int64_t SdlHost::NextWake(int64_t now) const {
@@ -244,8 +245,10 @@ void SdlHost::WaitUntil(int64_t deadline) {
 }
 
 void SdlHost::PollKeyboard(bool busy) {
+  const int64_t from = Now();
   Pump();
   Present();
+  CarryOnFrom(from);
   if (!busy || KeystrokesWaiting() > 0) return;
   // Spinning on an empty keyboard: wait a little for something to happen.
   if (!displayOpen_) {

@@ -64,6 +64,11 @@ class SdlHost : public Host {
   void Resume();
   // The window's close button (or the desktop asking the program to quit).
   void Close();
+  // What the host does between the program's waits (looking at the desktop,
+  // showing the picture, handing a tone over) takes time the game's PC never
+  // spent: the program's clock carries on from `from`, and its next wait
+  // makes up for it, so ticks and tones keep their lengths.
+  void CarryOnFrom(int64_t from);
   // Shows the picture when it changed since it was last shown, at once.
   void Present();
   // Sleeps until `wake` at the latest, waking early for desktop events.
