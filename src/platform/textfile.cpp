@@ -43,13 +43,13 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file `name` leads to through symbolic links; `name` itself when it is
-// none or leads nowhere readable.
+// The file `path` leads to through symbolic links; `path` itself when it is
+// no link.
 std::string FollowLinks(std::string path) {
   for (int hop = 0; hop < MostLinks; ++hop) {
     char link[4096];
     ssize_t length = fileCalls.readlink(path.c_str(), link, sizeof link);
-    if (length < 0 || size_t(length) == sizeof link) return path;
+    if (length <= 0 || size_t(length) == sizeof link) return path;
     std::string to(link, size_t(length));
     path =
         to.front() == '/' || path.find('/') == std::string::npos ? to : FolderOf(path) + "/" + to;
@@ -57,7 +57,8 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
-// A name beside `path` that no file had: six random letters and digits on.
+// A new name beside `path`: six random letters and digits on, for a name no
+// one can plant a file under beforehand.
 std::string NewNameBeside(const std::string& path) {
   static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::random_device source;
