@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # An install moved to a prefix of its own (cmake --install --prefix) finds its
 # driver directory from where the program is: it opens on the title screen,
-# never on the driver prompt, started from a folder without any data.
+# never on the driver prompt, started from a folder without any data. Started
+# as its menu entry starts it (--user-dir), it runs in the player's folder and
+# Print Screen saves into the pictures folder.
 build=$(realpath "$1")
 source=$(realpath "$2")
 source "$(dirname "$0")/xvfb.sh"
@@ -23,17 +25,21 @@ cmp "$source/data/QNTRHIGH.TXT" "$prefix/share/games/quentaro/QNTRHIGH.TXT" ||
   { echo "the starting table was not copied byte for byte"; exit 1; }
 
 start_xvfb 1600x1200
-mkdir "$work/elsewhere"
-cd "$work/elsewhere"
-SDL_AUDIODRIVER=dummy "$prefix/bin/quentaro" >out 2>err &
+home="$work/home"
+mkdir "$home"
+cd "$home"
+HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= SDL_AUDIODRIVER=dummy "$prefix/bin/quentaro" \
+  --user-dir >"$work/out" 2>"$work/err" &
 probe_pid=$!
 focus_window
 sleep 2  # the title draws itself
 xdotool key Print
-for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
-[ -s quentaro-0000.png ] || { echo "no picture taken"; cat err; exit 1; }
-colours=$(/usr/bin/identify -format '%k' quentaro-0000.png)
+picture="$home/Pictures/quentaro-0000.png"
+for _ in $(seq 50); do [ -s "$picture" ] && break; sleep 0.1; done
+[ -s "$picture" ] || { echo "no picture in ~/Pictures"; ls -R "$home"; cat "$work/err"; exit 1; }
+colours=$(/usr/bin/identify -format '%k' "$picture")
 [ "$colours" -gt 4 ] || { echo "$colours colours: the driver prompt, not the title"; exit 1; }
 xdotool key 5
 timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "the game did not end"; exit 1; }
+[ -d "$home/.local/share/quentaro" ] || { echo "no player's folder"; exit 1; }
 echo "relocated ok"
