@@ -20,7 +20,9 @@ namespace {
 Settings Read(const std::string& path, std::string& warnings) {
   Settings settings;
   std::ostringstream out;
-  ReadSettingsFile(path, settings, out);
+  // Half the key names are keys, so that both answers are taken.
+  ReadSettingsFile(
+      path, settings, [](std::string_view name) { return name.size() % 2 == 0; }, out);
   warnings = out.str();
   return settings;
 }

@@ -3,14 +3,16 @@
 
 #include "launcher/command_line.h"
 #include "launcher/folders.h"
+#include "platform/host/sdl/key_map.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "recorded_game_options.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
   Settings settings;
-  ReadSettingsFile(SettingsFilePath(), settings, std::cerr);
-  if (std::optional<int> exitCode = ParseCommandLine(argc, argv, settings, std::cout, std::cerr)) {
+  ReadSettingsFile(SettingsFilePath(), settings, IsKeyName, std::cerr);
+  if (std::optional<int> exitCode =
+          ParseCommandLine(argc, argv, settings, IsKeyName, std::cout, std::cerr)) {
     return *exitCode;
   }
   if (!settings.verify.empty()) return VerifyRecordedGame(settings.verify);

@@ -13,11 +13,14 @@ struct Outcome {
   std::string out, err;
 };
 
+// The desktop has every key but one.
+bool IsKeyName(std::string_view name) { return name != "Bogus"; }
+
 Outcome Parse(std::vector<const char*> arguments, Settings& settings) {
   arguments.insert(arguments.begin(), "quentaro");
   std::ostringstream out, err;
-  std::optional<int> code =
-      ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), settings, out, err);
+  std::optional<int> code = ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(),
+                                             settings, IsKeyName, out, err);
   return {code, out.str(), err.str()};
 }
 
@@ -82,11 +85,13 @@ TEST(CommandLine, RefusesBadOptionsInOneLineWithCode2) {
       {{"--frobnicate"}, "--frobnicate"},
       {{"level3"}, "level3"},
       {{"--volume", "loud"}, "'loud' for volume"},
-      {{"--volume"}, "--volume"},
+      {{"--volume"}, "--volume needs a value, PERCENT"},
+      {{"--mute", "--key"}, "--key needs a value, PHYSICAL=GAME"},
       {{"--scale", "huge"}, "'huge' for scale"},
       {{"--typematic-rate", "40"}, "'40' for typematic_rate"},
       {{"--key", "A"}, "'A' is not PHYSICAL=GAME"},
       {{"--key", "A=Launch"}, "unknown game key 'Launch'"},
+      {{"--key", "Bogus=Left"}, "no key is named 'Bogus'"},
       {{"--mute=perhaps"}, "--mute"},
       {{"--dir", "here", "--user-dir"}, "--user-dir"},
       {{"--playback", "a.rec", "--verify", "b.rec"}, "--verify"},

@@ -15,15 +15,18 @@ struct LineCase {
   const char* warning;                    // the warning after "FILE:2: ", or "" for none
 };
 
+// The desktop has every key but one.
+bool IsKeyName(std::string_view name) { return name != "Bogus"; }
+
 // Reads `text` as a settings file; returns the warnings.
 std::string Read(const std::string& text, Settings& settings) {
   WriteWholeFile("quentaro.conf", text);
   std::ostringstream warnings;
-  ReadSettingsFile("quentaro.conf", settings, warnings);
+  ReadSettingsFile("quentaro.conf", settings, IsKeyName, warnings);
   return warnings.str();
 }
 
-TEST(SettingsFile, EachLineSetsItsSettingOrWarnsAndKeepsTheDefault) {
+TEST(SettingsFile, EachLineSetsItsSettingOrWarnsNamingTheDefaultKept) {
   const LineCase cases[] = {
       {"fullscreen = yes", [](Settings& s) { s.fullscreen = true; }, ""},
       {"FullScreen=On", [](Settings& s) { s.fullscreen = true; }, ""},
@@ -43,24 +46,26 @@ TEST(SettingsFile, EachLineSetsItsSettingOrWarnsAndKeepsTheDefault) {
       {"typematic_rate = 21.8", [](Settings& s) { s.typematicRepeatsPerTenSeconds = 218; }, ""},
       {"  # an indented comment", [](Settings&) {}, ""},
       {"", [](Settings&) {}, ""},
-      {"fullscreen = maybe", [](Settings&) {}, "bad value 'maybe' for fullscreen (yes or no)"},
-      {"volume = 101", [](Settings&) {}, "bad value '101' for volume (0 to 100)"},
-      {"volume = -1", [](Settings&) {}, "bad value '-1' for volume (0 to 100)"},
-      {"volume = 50%", [](Settings&) {}, "bad value '50%' for volume (0 to 100)"},
-      {"volume =", [](Settings&) {}, "bad value '' for volume (0 to 100)"},
-      {"scale = huge", [](Settings&) {}, "bad value 'huge' for scale (sharp, integer or smooth)"},
+      {"fullscreen = maybe", [](Settings&) {},
+       "bad value 'maybe' for fullscreen (yes or no); using no"},
+      {"volume = 101", [](Settings&) {}, "bad value '101' for volume (0 to 100); using 100"},
+      {"volume = -1", [](Settings&) {}, "bad value '-1' for volume (0 to 100); using 100"},
+      {"volume = 50%", [](Settings&) {}, "bad value '50%' for volume (0 to 100); using 100"},
+      {"volume =", [](Settings&) {}, "bad value '' for volume (0 to 100); using 100"},
+      {"scale = huge", [](Settings&) {},
+       "bad value 'huge' for scale (sharp, integer or smooth); using sharp"},
       {"typematic_delay = 600", [](Settings&) {},
-       "bad value '600' for typematic_delay (250, 500, 750 or 1000)"},
+       "bad value '600' for typematic_delay (250, 500, 750 or 1000); using 500"},
       {"typematic_rate = 1.9", [](Settings&) {},
-       "bad value '1.9' for typematic_rate (2 to 30, tenths allowed)"},
+       "bad value '1.9' for typematic_rate (2 to 30, tenths allowed); using 10.9"},
       {"typematic_rate = 30.1", [](Settings&) {},
-       "bad value '30.1' for typematic_rate (2 to 30, tenths allowed)"},
+       "bad value '30.1' for typematic_rate (2 to 30, tenths allowed); using 10.9"},
       {"typematic_rate = 10.95", [](Settings&) {},
-       "bad value '10.95' for typematic_rate (2 to 30, tenths allowed)"},
+       "bad value '10.95' for typematic_rate (2 to 30, tenths allowed); using 10.9"},
       {"typematic_rate = .5", [](Settings&) {},
-       "bad value '.5' for typematic_rate (2 to 30, tenths allowed)"},
-      {"colour = blue", [](Settings&) {}, "unknown setting 'colour'"},
-      {"just some words", [](Settings&) {}, "not a 'key = value' line"},
+       "bad value '.5' for typematic_rate (2 to 30, tenths allowed); using 10.9"},
+      {"colour = blue", [](Settings&) {}, "unknown setting 'colour'; ignored"},
+      {"just some words", [](Settings&) {}, "not a 'key = value' line; ignored"},
       {"[graphics]", [](Settings&) {}, ""},  // only its lines are refused
   };
   for (const LineCase& c : cases) {
@@ -71,7 +76,7 @@ TEST(SettingsFile, EachLineSetsItsSettingOrWarnsAndKeepsTheDefault) {
     const std::string warnings = Read(std::string("# my settings\n") + c.line + "\n", settings);
     EXPECT_EQ(settings, expected);
     const std::string want =
-        *c.warning ? std::string("quentaro: quentaro.conf:2: ") + c.warning + "; ignored\n" : "";
+        *c.warning ? std::string("quentaro: quentaro.conf:2: ") + c.warning + "\n" : "";
     EXPECT_EQ(warnings, want);
   }
 }
@@ -88,6 +93,7 @@ TEST(SettingsFile, KeysSectionRemapsPhysicalKeysToGameKeys) {
       "a = Esc\n"       // the same key again: the last line wins
       "Q = Launch\n"    // not a game key
       "Keypad 5 = x\n"  // a letter
+      "Bogus = Left\n"  // no such key
       "[sound]\n"
       "volume = 60\n",
       settings);
@@ -97,7 +103,8 @@ TEST(SettingsFile, KeysSectionRemapsPhysicalKeysToGameKeys) {
   EXPECT_EQ(settings.keyRemaps, remaps);
   EXPECT_EQ(warnings,
             "quentaro: quentaro.conf:7: unknown game key 'Launch'; ignored\n"
-            "quentaro: quentaro.conf:10: unknown section [sound]; ignored\n");
+            "quentaro: quentaro.conf:9: no key is named 'Bogus'; ignored\n"
+            "quentaro: quentaro.conf:11: unknown section [sound]; ignored\n");
 }
 
 TEST(SettingsFile, LineNumbersHoldThroughCrLfLongLinesAndSeveralBadLines) {
@@ -111,7 +118,8 @@ TEST(SettingsFile, LineNumbersHoldThroughCrLfLongLinesAndSeveralBadLines) {
           "\r\n"
           "more nonsense\r\n"
           "volume = 25\r\n"
-          "scale = none",  // no line end at the end of the file
+          "volume = loud\r\n"  // the earlier line's value stays
+          "scale = none",      // no line end at the end of the file
       settings);
   EXPECT_TRUE(settings.mute);
   EXPECT_EQ(settings.volume, 25);
@@ -119,17 +127,18 @@ TEST(SettingsFile, LineNumbersHoldThroughCrLfLongLinesAndSeveralBadLines) {
             "quentaro: quentaro.conf:2: not a 'key = value' line; ignored\n"
             "quentaro: quentaro.conf:3: line too long; ignored\n"
             "quentaro: quentaro.conf:4: not a 'key = value' line; ignored\n"
-            "quentaro: quentaro.conf:6: bad value 'none' for scale (sharp, integer or smooth); "
-            "ignored\n");
+            "quentaro: quentaro.conf:6: bad value 'loud' for volume (0 to 100); using 25\n"
+            "quentaro: quentaro.conf:7: bad value 'none' for scale (sharp, integer or smooth); "
+            "using sharp\n");
 }
 
 TEST(SettingsFile, AMissingOrUnreadableFileIsNoSettings) {
   ScratchDirectory scratch;
   Settings settings;
   std::ostringstream warnings;
-  ReadSettingsFile("absent.conf", settings, warnings);
+  ReadSettingsFile("absent.conf", settings, IsKeyName, warnings);
   std::filesystem::create_directory("folder.conf");
-  ReadSettingsFile("folder.conf", settings, warnings);
+  ReadSettingsFile("folder.conf", settings, IsKeyName, warnings);
   EXPECT_EQ(settings, Settings{});
   EXPECT_EQ(warnings.str(), "");
 }

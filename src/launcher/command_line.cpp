@@ -32,7 +32,7 @@ class Formatter : public CLI::Formatter {
   }
 };
 
-void AddSettings(CLI::App& app, Settings& settings) {
+void AddSettings(CLI::App& app, Settings& settings, const KeyNameCheck& isKeyName) {
   for (const SettingInfo& info : SettingInfos()) {
     const std::string key(info.key);
     const std::string help(info.help);
@@ -61,13 +61,13 @@ void AddSettings(CLI::App& app, Settings& settings) {
   }
   app.add_option_function<std::vector<std::string>>(
          "--key",
-         [&settings](const std::vector<std::string>& remaps) {
+         [&settings, &isKeyName](const std::vector<std::string>& remaps) {
            for (const std::string& remap : remaps) {
              const size_t equals = remap.find('=');
-             std::string why =
-                 equals == std::string::npos
-                     ? "'" + remap + "' is not PHYSICAL=GAME"
-                     : ApplyKeyRemap(settings, remap.substr(0, equals), remap.substr(equals + 1));
+             std::string why = equals == std::string::npos
+                                   ? "'" + remap + "' is not PHYSICAL=GAME"
+                                   : ApplyKeyRemap(settings, remap.substr(0, equals),
+                                                   remap.substr(equals + 1), isKeyName);
              if (!why.empty()) throw CLI::ValidationError("--key", why);
            }
          },
@@ -113,14 +113,15 @@ void AddRecordings(CLI::App& app, Settings& settings) {
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Settings& settings,
-                                    std::ostream& out, std::ostream& err) {
+                                    const KeyNameCheck& isKeyName, std::ostream& out,
+                                    std::ostream& err) {
   CLI::App app("QUENTARO: steer the Deflector, keep the ball in play, clear the blocks.",
                "quentaro");
   app.set_help_flag("-h,--help", "print this help and exit");
   app.set_version_flag("--version", "quentaro " QUENTARO_VERSION, "print the version and exit");
   app.formatter(std::make_shared<Formatter>());
   app.footer(Footer);
-  AddSettings(app, settings);
+  AddSettings(app, settings, isKeyName);
   AddFolders(app, settings);
   AddRecordings(app, settings);
   try {
@@ -128,6 +129,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Settings&
   } catch (const CLI::Success& done) {
     app.exit(done, out, err);
     return 0;
+  } catch (const CLI::ArgumentMismatch& error) {
+    // Only the last argument can be an option that runs out of values.
+    const std::string last = argv[argc - 1];
+    const CLI::Option* option = app.get_option_no_throw(last);
+    if (option && option->get_type_size() > 0) {
+      err << "quentaro: " << last << " needs a value, " << option->get_type_name() << "\n";
+    } else {
+      err << "quentaro: " << error.what() << "\n";
+    }
+    return 2;
   } catch (const CLI::ParseError& error) {
     err << "quentaro: " << error.what() << "\n";
     return 2;

@@ -54,14 +54,18 @@ struct Rule {
   SettingInfo info;
   // Sets the setting; false when the value is not one it takes.
   std::function<bool(Settings&, std::string_view)> set;
+  // The setting's value as a settings file line writes it.
+  std::function<std::string(const Settings&)> show;
 };
 
 Rule YesNo(std::string_view key, bool Settings::*member, std::string_view help) {
-  return {{key, "", "", help}, [member](Settings& settings, std::string_view value) {
+  return {{key, "", "", help},
+          [member](Settings& settings, std::string_view value) {
             std::optional<bool> yes = ParseYesNo(value);
             if (yes) settings.*member = *yes;
             return yes.has_value();
-          }};
+          },
+          [member](const Settings& settings) { return settings.*member ? "yes" : "no"; }};
 }
 
 Rule Whole(std::string_view key, std::string_view values, std::string_view argument,
@@ -72,7 +76,8 @@ Rule Whole(std::string_view key, std::string_view values, std::string_view argum
             if (!number || !allowed(*number)) return false;
             settings.*member = *number;
             return true;
-          }};
+          },
+          [member](const Settings& settings) { return std::to_string(settings.*member); }};
 }
 
 const std::vector<Rule>& Rules() {
@@ -92,6 +97,11 @@ const std::vector<Rule>& Rules() {
            return false;
          }
          return true;
+       },
+       [](const Settings& settings) {
+         return settings.scaling == Scaling::Sharp     ? "sharp"
+                : settings.scaling == Scaling::Integer ? "integer"
+                                                       : "smooth";
        }},
       Whole(
           "volume", "0 to 100", "PERCENT", &Settings::volume,
@@ -110,6 +120,10 @@ const std::vector<Rule>& Rules() {
          if (!tenths || *tenths < 20 || *tenths > 300) return false;
          settings.typematicRepeatsPerTenSeconds = *tenths;
          return true;
+       },
+       [](const Settings& settings) {
+         const int tenths = settings.typematicRepeatsPerTenSeconds;
+         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
        }},
       YesNo("gamepad", &Settings::gamepad, "a gamepad plays as the keys"),
       YesNo("vsync", &Settings::vsync, "show each picture at the display's refresh"),
@@ -124,6 +138,7 @@ constexpr const char* NotASetting = "not a 'key = value' line; ignored";
 struct FileReader {
   std::FILE* file;
   const std::string& path;
+  const KeyNameCheck& isKeyName;
   std::ostream& warnings;
   Settings& settings;
   int line = 0;  // the line being read
@@ -157,16 +172,17 @@ char* ReadLine(char* buffer, int size, void* stream) {
 
 int TakeLine(void* user, const char* section, const char* name, const char* value) {
   auto& reader = *static_cast<FileReader*>(user);
-  std::string why;
+  std::string why, kept;
   const std::string part = Lower(section);
   if (part.empty()) {
     why = ApplySetting(reader.settings, name, value);
+    kept = SettingValue(reader.settings, name);
   } else if (part == "keys") {
-    why = ApplyKeyRemap(reader.settings, name, value);
+    why = ApplyKeyRemap(reader.settings, name, value, reader.isKeyName);
   } else {
     why = "unknown section [" + std::string(section) + "]";
   }
-  if (!why.empty()) reader.Warn(why + "; ignored");
+  if (!why.empty()) reader.Warn(why + (kept.empty() ? "; ignored" : "; using " + kept));
   return 1;
 }
 
@@ -198,7 +214,16 @@ std::string ApplySetting(Settings& settings, std::string_view key, std::string_v
   return "unknown setting '" + std::string(key) + "'";
 }
 
-std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::string_view game) {
+std::string SettingValue(const Settings& settings, std::string_view key) {
+  const std::string name = Lower(key);
+  for (const Rule& rule : Rules()) {
+    if (rule.info.key == name) return rule.show(settings);
+  }
+  return "";
+}
+
+std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::string_view game,
+                          const KeyNameCheck& isKeyName) {
   std::string target;
   for (std::string_view name : GameKeyNames()) {
     if (Lower(name) == Lower(game)) target = name;
@@ -208,16 +233,18 @@ std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::st
   }
   if (target.empty()) return "unknown game key '" + std::string(game) + "'";
   if (physical.empty()) return "no key to remap to " + target;
+  if (!isKeyName(physical)) return "no key is named '" + std::string(physical) + "'";
   std::erase_if(settings.keyRemaps,
                 [&](const KeyRemap& remap) { return Lower(remap.physical) == Lower(physical); });
   settings.keyRemaps.push_back({std::string(physical), target});
   return "";
 }
 
-void ReadSettingsFile(const std::string& path, Settings& settings, std::ostream& warnings) {
+void ReadSettingsFile(const std::string& path, Settings& settings, const KeyNameCheck& isKeyName,
+                      std::ostream& warnings) {
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (!file) return;
-  FileReader reader{file, path, warnings, settings};
+  FileReader reader{file, path, isKeyName, warnings, settings};
   const int firstError = ini_parse_stream(ReadLine, &reader, TakeLine, &reader);
   std::fclose(file);
   // inih tells only the first line it could not parse at all.

@@ -3,6 +3,7 @@
 // and when they arrive, its picture, its clock, its files).
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,8 +18,8 @@ enum class Scaling {
 };
 
 // A physical key that makes the keystroke of another key. `physical` is the
-// key's name as the desktop names it ("A", "Left Shift"); the host checks it.
-// `game` is one of GameKeyNames() or a single letter or digit.
+// key's name as the desktop names it ("A", "Left Shift"), `game` one of
+// GameKeyNames() or a single letter or digit.
 struct KeyRemap {
   std::string physical;
   std::string game;
@@ -57,6 +58,10 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// Whether the desktop has a key of this name; the desktop host knows its
+// keys' names.
+using KeyNameCheck = std::function<bool(std::string_view name)>;
+
 // The names of the game keys a physical key can be remapped to.
 const std::vector<std::string_view>& GameKeyNames();
 
@@ -64,8 +69,13 @@ const std::vector<std::string_view>& GameKeyNames();
 // the empty string, or why the key or value is refused; `settings` is then
 // unchanged.
 std::string ApplySetting(Settings& settings, std::string_view key, std::string_view value);
-// Adds the remap of the settings file line `physical = game` of [keys].
-std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::string_view game);
+// The value `key` has in `settings`, as the settings file writes it; empty
+// for a key that is not a setting.
+std::string SettingValue(const Settings& settings, std::string_view key);
+// Adds the remap of the settings file line `physical = game` of [keys], or
+// returns why not.
+std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::string_view game,
+                          const KeyNameCheck& isKeyName);
 
 // The keys of the settings file's plain settings, in the order the help
 // lists them, with what each takes and does.
@@ -78,6 +88,7 @@ struct SettingInfo {
 const std::vector<SettingInfo>& SettingInfos();
 
 // Reads the settings file at `path` into `settings`. A missing file is no
-// settings; every line that cannot be used gets one warning naming the file
-// and the line, and leaves its setting as it was.
-void ReadSettingsFile(const std::string& path, Settings& settings, std::ostream& warnings);
+// settings; every line that cannot be used gets one warning naming the file,
+// the line and the value kept, and leaves its setting as it was.
+void ReadSettingsFile(const std::string& path, Settings& settings, const KeyNameCheck& isKeyName,
+                      std::ostream& warnings);

@@ -23,7 +23,7 @@ expect 0 --version
 grep -qE '^quentaro [0-9]+\.[0-9]+' out || { echo "--version wrote:"; cat out; exit 1; }
 
 for bad in "--bogus" "--volume 500" "--scale huge" "--typematic-delay 600" "extra" \
-  "--dir $work/absent"; do
+  "--dir $work/absent" "--key Bogus=Left" "--volume"; do
   # shellcheck disable=SC2086
   expect 2 $bad
   [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] && grep -q '^quentaro: ' err ||
@@ -33,10 +33,14 @@ done
 # A bad line in the settings file is a warning, and the game goes on (here to
 # the missing display).
 mkdir -p home/.config/quentaro
-printf 'volume = 50\nvolume = loud\n' >home/.config/quentaro/quentaro.conf
+printf 'volume = 50\nvolume = loud\n[keys]\nLeft Shift = Ctrl\nBogus = Left\n' \
+  >home/.config/quentaro/quentaro.conf
 expect 1
-grep -qx "quentaro: $work/home/.config/quentaro/quentaro.conf:2: bad value 'loud' for volume (0 to 100); ignored" err ||
-  { echo "with a bad settings line:"; cat err; exit 1; }
+conf="$work/home/.config/quentaro/quentaro.conf"
+grep -qx "quentaro: $conf:2: bad value 'loud' for volume (0 to 100); using 50" err &&
+  grep -qx "quentaro: $conf:5: no key is named 'Bogus'; ignored" err &&
+  [ "$(grep -c "quentaro: $conf:" err)" -eq 2 ] ||
+  { echo "with bad settings lines:"; cat err; exit 1; }
 
 # --user-dir creates the player's folder on first start.
 expect 1 --user-dir

@@ -1,5 +1,7 @@
 #include "platform/host/sdl/key_map.h"
 
+#include <string>
+
 namespace {
 
 // Letters in SDL's order, A..Z.
@@ -137,4 +139,8 @@ KeyModifiers ToKeyModifiers(uint16_t mods) {
   // AltGr (KMOD_MODE) is a shift of the layout, not Alt.
   return {(mods & KMOD_SHIFT) != 0, (mods & KMOD_CTRL) != 0, (mods & KMOD_ALT) != 0,
           (mods & KMOD_NUM) != 0};
+}
+
+bool IsKeyName(std::string_view name) {
+  return SDL_GetScancodeFromName(std::string(name).c_str()) != SDL_SCANCODE_UNKNOWN;
 }

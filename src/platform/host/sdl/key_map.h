@@ -6,6 +6,7 @@
 #include <SDL_keyboard.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/host/common/key_map.h"
 
@@ -15,3 +16,7 @@ PcKey ToPcKey(SDL_Scancode key);
 
 // The modifiers of SDL's `mods` as the BIOS counts them.
 KeyModifiers ToKeyModifiers(uint16_t mods);
+
+// Whether the desktop has a key named `name` ("A", "Left Shift"; the case
+// aside). It needs no SDL_Init, so the command line can ask.
+bool IsKeyName(std::string_view name);
