@@ -48,6 +48,17 @@ void SayCodesRead() {
   Say(codes);
 }
 
+// A key pressed and let go, at the end of the events waiting.
+void PushKey(SDL_Scancode key) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&event);
+  }
+}
+
 // A game controller plugged in while the program runs, played step by step.
 void PlayVirtualController() {
   SDL_VirtualJoystickDesc description{};
@@ -84,6 +95,17 @@ void PlayVirtualController() {
   SayCodesRead();
   // Held, it repeats as a key does: after half a second, 10.9 a second.
   button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  SayCodesRead();
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  // A shoulder button held into a pause and let go during it is not Ctrl
+  // after the pause: Pause, the release, then the key that resumes, in turn.
+  button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+  PushKey(SDL_SCANCODE_PAUSE);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+  SDL_PumpEvents();
+  PushKey(SDL_SCANCODE_SPACE);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   SayCodesRead();
 }
 
