@@ -3,7 +3,6 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,12 +33,9 @@ struct Event {
 
 TEST(PcKeyboardTest, RemappedKeysTypeTheGamesKeys) {
   Settings settings;
-  settings.keyRemaps = {{"A", "Left"},        {"d", "Right"}, {"Left Shift", "Ctrl"},
-                        {"Z", "Space"},       {"K", "Q"},     {"Right Ctrl", "Esc"},
-                        {"No Such Key", "Up"}};
-  std::ostringstream warnings;
-  PcKeyboard keys(settings, warnings);
-  EXPECT_EQ(warnings.str(), "quentaro: no key is named 'No Such Key'; its remap is ignored\n");
+  settings.keyRemaps = {{"A", "Left"},  {"d", "Right"}, {"Left Shift", "Ctrl"},
+                        {"Z", "Space"}, {"K", "Q"},     {"Right Ctrl", "Esc"}};
+  PcKeyboard keys(settings);
 
   struct Case {
     const char* what;
@@ -93,8 +89,7 @@ TEST(PcKeyboardTest, RemappedKeysTypeTheGamesKeys) {
 }
 
 TEST(PcKeyboardTest, AGamepadPlaysAsTheKeys) {
-  std::ostringstream warnings;
-  PcKeyboard keys(Settings{}, warnings);
+  PcKeyboard keys(Settings{});
   ClearKeyboard();
   const struct {
     SDL_GameControllerButton button;
@@ -141,8 +136,7 @@ TEST(PcKeyboardTest, HeldKeysAndButtonsRepeatAtThePlayersRate) {
   Settings settings;
   settings.typematicDelayMs = 250;
   settings.typematicRepeatsPerTenSeconds = 300;
-  std::ostringstream warnings;
-  PcKeyboard keys(settings, warnings);
+  PcKeyboard keys(settings);
   ClearKeyboard();
   keys.KeyDown(SDL_SCANCODE_RIGHT, 0, "", 1000000);
   keys.DeliverRepeats(1249999);

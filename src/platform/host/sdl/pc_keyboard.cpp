@@ -58,15 +58,12 @@ constexpr NamedKey GameKeys[] = {
 
 }  // namespace
 
-PcKeyboard::PcKeyboard(const Settings& settings, std::ostream& warnings)
+PcKeyboard::PcKeyboard(const Settings& settings)
     : typematic_(int64_t{settings.typematicDelayMs} * 1000,
                  settings.typematicRepeatsPerTenSeconds) {
   for (const KeyRemap& remap : settings.keyRemaps) {
     const SDL_Scancode physical = SDL_GetScancodeFromName(remap.physical.c_str());
-    if (physical == SDL_SCANCODE_UNKNOWN) {
-      warnings << "quentaro: no key is named '" << remap.physical << "'; its remap is ignored\n";
-      continue;
-    }
+    if (physical == SDL_SCANCODE_UNKNOWN) continue;
     GameKey key{0, 0};
     for (const NamedKey& named : GameKeys) {
       if (named.name == remap.game) key = {named.key, named.character};

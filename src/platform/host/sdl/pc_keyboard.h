@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,10 +19,9 @@
 
 class PcKeyboard {
  public:
-  // Takes the typematic delay and rate and the remaps of `settings`. A remap
-  // of a key the desktop has no name for is left out, with a line on
-  // `warnings`.
-  PcKeyboard(const Settings& settings, std::ostream& warnings);
+  // Takes the typematic delay and rate and the remaps of `settings`, whose
+  // keys the launcher found named (IsKeyName).
+  explicit PcKeyboard(const Settings& settings);
 
   // A key went down at `now` with SDL's modifiers `mods`; `text` is what the
   // layout made of it, empty when that has not come (yet).

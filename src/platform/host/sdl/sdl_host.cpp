@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -73,7 +72,7 @@ bool IsModifier(SDL_Scancode key) {
 
 }  // namespace
 
-SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings, std::cerr) {
+SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings) {
   // Sleeps end within microseconds of their deadline, not the default 50.
   prctl(PR_SET_TIMERSLACK, 1000UL);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
