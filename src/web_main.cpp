@@ -4,12 +4,12 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
 
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
 #include "platform/host/web/web_host.h"
+#include "platform/read_file.h"
 #include "platform/replay/player.h"
 #include "shell/program.h"
 
@@ -25,8 +25,7 @@ constexpr const char* PlaybackFile = "/playback.qrec";
 // the browser's high scores untouched; the program ends with it.
 void PlayBackIfAsked() {
   static Recording recording;
-  std::error_code missing;
-  if (!std::filesystem::exists(PlaybackFile, missing)) return;
+  if (access(PlaybackFile, F_OK) != 0) return;
   std::string error;
   if (!LoadRecording(PlaybackFile, recording, error)) {
     host->WriteStdout("quentaro: " + error + "\n");
@@ -39,6 +38,15 @@ void PlayBackIfAsked() {
     host->Exit(0);
   };
   player.Start();
+}
+
+// Puts the shipped table in the current directory unless a table is there.
+void StartTableIfNone() {
+  const auto table = ReadFileUpTo("/data/QNTRHIGH.TXT", 1 << 16);
+  std::FILE* file = table ? std::fopen("QNTRHIGH.TXT", "wbx") : nullptr;
+  if (file == nullptr) return;
+  std::fwrite(table->data(), 1, table->size(), file);
+  std::fclose(file);
 }
 
 }  // namespace
@@ -57,9 +65,7 @@ int main() {
   SetProgramDataDirectory("/data");
   chdir("/quentaro");
   // A first visit starts from the high-score table the game ships with.
-  std::error_code error;
-  std::filesystem::copy_file("/data/QNTRHIGH.TXT", "QNTRHIGH.TXT",
-                             std::filesystem::copy_options::skip_existing, error);
+  StartTableIfNone();
   SetHost(host);
   PlayBackIfAsked();
   RunProgram();
