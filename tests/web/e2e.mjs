@@ -297,7 +297,32 @@ test('?playback= plays a recorded game from beside the page, then the program en
   // The recorded run's "3": the high scores, in the default palette's yellow.
   await waitForScreen(page, 'the high scores', (s) => (s.colours.ffff55 ?? 0) > 500);
   await page.waitForSelector('#ended', { state: 'visible', timeout: 10000 });
+  assert.match(await page.textContent('#ended'),
+    /^The recorded game is over\.\nPress any key to play QUENTARO yourself\.$/);
+  // The key starts the visitor's own game, not the recording again.
+  await Promise.all([page.waitForEvent('load'), page.keyboard.press('x')]);
+  assert.equal(new URL(page.url()).search, '');
+  await waitForTitle(page);
+  await page.keyboard.press('3');
+  await waitForScreen(page, 'the high scores', (s) => (s.colours.ffff55 ?? 0) > 500);
+  assert.equal(await page.isHidden('#ended'), true);
   assert.deepEqual(browser.problems, []);
+});
+
+test('a recording that is none, or cannot be fetched, is reported on the page', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.route('**/junk.qrec', (route) => route.fulfill({ body: 'hello world' }));
+  await page.route('**/missing.qrec', (route) => route.fulfill({ status: 404, body: '' }));
+  for (const [file, said] of [
+    ['junk.qrec', /^quentaro: .+\nPress any key to play QUENTARO yourself\.$/],
+    ['missing.qrec', /^The recorded game missing\.qrec could not be fetched \(404\)\.\n/],
+  ]) {
+    await page.goto(`${browser.url}?playback=${file}`);
+    await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
+    assert.match(await page.textContent('#ended'), said, file);
+  }
 });
 
 test('a recorded game dropped on the page plays', async (t) => {
@@ -430,14 +455,17 @@ test('mute and the volume apply to the speaker and are remembered', async (t) =>
   assert.ok(full > 0.1, `${full}`);
   await page.click('#mute');
   assert.equal(await loudest(), 0);
+  assert.equal(await page.textContent('#mute'), 'Unmute');
   await page.reload();
   await waitForTitle(page);
   assert.equal(await loudest(), 0, 'still muted after a reload');
-  await page.click('#mute');
+  assert.equal(await page.textContent('#mute'), 'Unmute');
+  // Moving the slider sounds again, and the button says so while it moves.
   await page.$eval('#volume', (slider) => {
     slider.value = 50;
     slider.dispatchEvent(new Event('input'));
   });
+  assert.equal(await page.textContent('#mute'), 'Mute');
   const half = await loudest();
   assert.ok(Math.abs(half - full / 2) < 0.02 * full, `${half} at half of ${full}`);
 });
@@ -525,6 +553,11 @@ test('a damaged stored table can be reset to the starting one', async (t) => {
   const said = await page.textContent('#ended');
   assert.match(said, /^Runtime error 106 at /);
   assert.match(said, /press R to reset it to the starting table/);
+  // The browser's reload shortcut is no answer to the offer.
+  await page.keyboard.press('Control+r');
+  await page.waitForTimeout(300);
+  assert.equal(await page.isVisible('#ended'), true);
+  assert.match(await scoresFile(page), /^BROKEN/);
   await Promise.all([page.waitForEvent('load'), page.keyboard.press('r')]);
   await waitForTitle(page);
   await page.keyboard.press('3');

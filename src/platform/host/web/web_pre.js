@@ -327,8 +327,16 @@ const quentaroPlayback = {
       ? Promise.resolve(Uint8Array.from(atob(dropped), (c) => c.charCodeAt(0)))
       : fetch(asked).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.status)))
         .then((b) => new Uint8Array(b));
-    bytes.then((b) => FS.writeFile('/playback.qrec', b), (e) => console.error('playback:', e))
-      .finally(() => removeRunDependency('quentaro-playback'));
+    // A recording that cannot be had ends the page at once, saying so; the
+    // program does not start.
+    bytes.then((b) => {
+      FS.writeFile('/playback.qrec', b);
+      removeRunDependency('quentaro-playback');
+    }, (e) => quentaroEnded(0, `The recorded game ${asked} could not be fetched (${e}).`));
+  },
+  // Whether the page was opened to watch a recorded game.
+  asked() {
+    return new URLSearchParams(location.search).has('playback');
   },
   drop(event) {
     event.preventDefault();
