@@ -387,6 +387,8 @@ test('a hidden page or the Pause key pauses; the next key resumes and is swallow
   await waitForScreen(page, 'the ball', (s) => s.white !== null, belowDeflector);
   const note = () => page.evaluate(() => !document.getElementById('paused').hidden);
   const frozen = async () => {
+    // A picture asked for just before the pause may still be drawn.
+    await page.waitForTimeout(150);
     const before = await readScreen(page);
     await page.waitForTimeout(600);
     return before.hash === (await readScreen(page)).hash;
