@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The menu's key click, PlayTone(5, 5, 4, 0), comes out of the sound device as
 # 4 ms of 1315 Hz. SDL's disk driver stands in for the sound card; its pacing
-# is only roughly real time, so length and pitch are read from the samples,
-# to within about two samples (48 kHz) where a device opened again after its
-# rest takes up its pace.
+# is only roughly real time, so length and pitch are read from the samples.
 # The same click after 1.5 s of silence, when the device has rested and is
 # opened again for it (the disk driver then starts its file again), keeps its
 # length.
@@ -18,7 +16,7 @@ for mode in click rested; do
   [ -s "$work/speaker.raw" ] || { echo "no samples written"; cat "$work/err"; exit 1; }
   read -r length frequency edges < <("$measure" "$work/speaker.raw")
   echo "$mode: $length ms at $frequency Hz, $edges edges"
-  awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.95 && l < 4.05 && f > 1310 && f < 1320) }' ||
+  awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.97 && l < 4.03 && f > 1310 && f < 1320) }' ||
     { echo "expected 4 ms at 1315 Hz"; exit 1; }
   if [ $mode = rested ]; then
     seconds=$(($(stat -c %s "$work/speaker.raw") / 96000))

@@ -33,6 +33,6 @@ probe_pid=
 
 read -r length frequency edges < <("$measure" "$work/speaker.raw")
 echo "click: $length ms at $frequency Hz, $edges edges"
-awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.95 && l < 4.05 && f > 1310 && f < 1320) }' ||
+awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.97 && l < 4.03 && f > 1310 && f < 1320) }' ||
   { echo "expected 4 ms at 1315 Hz"; exit 1; }
 echo "game ok"

@@ -200,7 +200,10 @@ void SdlHost::Speaker(int hz) {
   const int64_t at = Now();
   pause_.SetTone(hz);
   speaker_.Set(pause_.RealTime(at), hz);
-  CarryOnFrom(at);  // handing a change over may wake the sound device from rest
+  // Handing a change over may wake the sound device from rest. That time is
+  // made up in full, even on a clock already held back as far as a busy wait
+  // holds it, so the tone keeps its length; the next wait starts afresh.
+  lateness_ += Now() - at;
 }
 
 void SdlHost::CarryOnFrom(int64_t from) {
