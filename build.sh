@@ -30,8 +30,13 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  # Parts of CI install side by side: each waits for the other's lock.
+  exec 9>>"${TMPDIR:-/tmp}/quentaro-apt.lock"
+  flock 9
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+    "${missing[@]}"
+  exec 9>&-
 fi
 
 jobs=$(nproc)
