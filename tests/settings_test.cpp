@@ -35,6 +35,21 @@ TEST(SettingsFile, EachLineSetsItsSettingOrWarnsNamingTheDefaultKept) {
       {"gamepad = off", [](Settings& s) { s.gamepad = false; }, ""},
       {"vsync = true", [](Settings& s) { s.vsync = true; }, ""},
       {"keep_replays = no", [](Settings& s) { s.keepReplays = false; }, ""},
+      {"screenshot_key = ctrl + ALT+f11",
+       [](Settings& s) {
+         s.screenshotKey = {11, true, true, false};
+       },
+       ""},
+      {"screenshot_key = Shift+Ctrl+F12",
+       [](Settings& s) {
+         s.screenshotKey = {12, true, false, true};
+       },
+       ""},
+      {"screenshot_key = none",
+       [](Settings& s) {
+         s.screenshotKey = {0, false, false, false};
+       },
+       ""},
       {"scale = integer", [](Settings& s) { s.scaling = Scaling::Integer; }, ""},
       {"scale = Smooth ; a comment", [](Settings& s) { s.scaling = Scaling::Smooth; }, ""},
       {"volume = 0", [](Settings& s) { s.volume = 0; }, ""},
@@ -64,6 +79,18 @@ TEST(SettingsFile, EachLineSetsItsSettingOrWarnsNamingTheDefaultKept) {
        "bad value '10.95' for typematic_rate (2 to 30, tenths allowed); using 10.9"},
       {"typematic_rate = .5", [](Settings&) {},
        "bad value '.5' for typematic_rate (2 to 30, tenths allowed); using 10.9"},
+      {"screenshot_key = F12", [](Settings&) {},
+       "bad value 'F12' for screenshot_key (Shift+F12, Ctrl+F12, Alt+F11 ... or none); using "
+       "Shift+F12"},
+      {"screenshot_key = Shift+F11", [](Settings&) {},
+       "bad value 'Shift+F11' for screenshot_key (Shift+F12, Ctrl+F12, Alt+F11 ... or none); "
+       "using Shift+F12"},
+      {"screenshot_key = Shift+F10", [](Settings&) {},
+       "bad value 'Shift+F10' for screenshot_key (Shift+F12, Ctrl+F12, Alt+F11 ... or none); "
+       "using Shift+F12"},
+      {"screenshot_key = F12+Shift", [](Settings&) {},
+       "bad value 'F12+Shift' for screenshot_key (Shift+F12, Ctrl+F12, Alt+F11 ... or none); "
+       "using Shift+F12"},
       {"colour = blue", [](Settings&) {}, "unknown setting 'colour'; ignored"},
       {"just some words", [](Settings&) {}, "not a 'key = value' line; ignored"},
       {"[graphics]", [](Settings&) {}, ""},  // only its lines are refused

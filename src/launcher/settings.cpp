@@ -50,6 +50,42 @@ std::string Refusal(std::string_view key, std::string_view value, std::string_vi
          std::string(expected) + ")";
 }
 
+// "shift+F12", "Ctrl + Alt + F11" (any order, any case), or "none".
+std::optional<FunctionKeyChord> ParseChord(std::string_view value) {
+  FunctionKeyChord chord{0, false, false, false};
+  if (Lower(value) == "none") return chord;
+  std::string_view rest = value;
+  while (!rest.empty()) {
+    const size_t plus = rest.find('+');
+    std::string part = Lower(rest.substr(0, plus));
+    part.erase(0, part.find_first_not_of(" \t"));
+    part.erase(part.find_last_not_of(" \t") + 1);
+    rest = plus == rest.npos ? std::string_view() : rest.substr(plus + 1);
+    if (chord.functionKey != 0) return std::nullopt;  // the F key comes last
+    if (part == "ctrl" || part == "control") {
+      chord.ctrl = true;
+    } else if (part == "alt") {
+      chord.alt = true;
+    } else if (part == "shift") {
+      chord.shift = true;
+    } else if (part == "f11" || part == "f12") {
+      chord.functionKey = part == "f11" ? 11 : 12;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (chord.functionKey == 0) return std::nullopt;
+  return chord;
+}
+
+// F11 and F12 alone switch full screen and the sound, Shift+F11 opens the
+// settings: those stay theirs.
+bool IsFreeForScreenshots(const FunctionKeyChord& chord) {
+  const bool plain = !chord.ctrl && !chord.alt && !chord.shift;
+  const bool settingsKey = chord.functionKey == 11 && chord.shift && !chord.ctrl && !chord.alt;
+  return chord.functionKey == 0 || !(plain || settingsKey);
+}
+
 struct Rule {
   SettingInfo info;
   // Sets the setting; false when the value is not one it takes.
@@ -127,6 +163,15 @@ const std::vector<Rule>& Rules() {
        }},
       YesNo("gamepad", &Settings::gamepad, "a gamepad plays as the keys"),
       YesNo("vsync", &Settings::vsync, "show each picture at the display's refresh"),
+      {{"screenshot_key", "Shift+F12, Ctrl+F12, Alt+F11 ... or none", "KEY",
+        "also saves the picture, as Print Screen does (Shift+F12)"},
+       [](Settings& settings, std::string_view value) {
+         std::optional<FunctionKeyChord> chord = ParseChord(value);
+         if (!chord || !IsFreeForScreenshots(*chord)) return false;
+         settings.screenshotKey = *chord;
+         return true;
+       },
+       [](const Settings& settings) { return ChordName(settings.screenshotKey); }},
       YesNo("keep_replays", &Settings::keepReplays,
             "keep the game of every high score beside the table"),
   };
@@ -193,6 +238,15 @@ const std::vector<std::string_view>& GameKeyNames() {
                                                       "Ctrl", "Shift", "Alt",       "Space",
                                                       "Esc",  "Enter", "Backspace", "Tab"};
   return names;
+}
+
+std::string ChordName(const FunctionKeyChord& chord) {
+  if (chord.functionKey == 0) return "none";
+  std::string name;
+  if (chord.ctrl) name += "Ctrl+";
+  if (chord.alt) name += "Alt+";
+  if (chord.shift) name += "Shift+";
+  return name + "F" + std::to_string(chord.functionKey);
 }
 
 const std::vector<SettingInfo>& SettingInfos() {

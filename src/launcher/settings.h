@@ -26,6 +26,14 @@ struct KeyRemap {
   bool operator==(const KeyRemap&) const = default;
 };
 
+// F11 or F12 held with Shift, Ctrl and Alt as chosen: keys the BIOS never
+// gave a program of the game's time, so the desktop may have them.
+struct FunctionKeyChord {
+  int functionKey = 12;  // 11 or 12; 0 for no key at all
+  bool ctrl = false, alt = false, shift = true;
+  bool operator==(const FunctionKeyChord&) const = default;
+};
+
 struct Settings {
   bool fullscreen = false;
   Scaling scaling = Scaling::Sharp;
@@ -45,6 +53,9 @@ struct Settings {
   // with `userDir` the player's data folder, or else the current folder.
   std::string dir;
   bool userDir = false;
+  // The key that saves the picture as Print Screen does (which the desktop
+  // often keeps for itself).
+  FunctionKeyChord screenshotKey;
   // Where Print Screen saves its pictures; empty: the folder the game runs in.
   std::string pictureDir;
 
@@ -76,6 +87,9 @@ std::string SettingValue(const Settings& settings, std::string_view key);
 // returns why not.
 std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::string_view game,
                           const KeyNameCheck& isKeyName);
+
+// "Ctrl+Shift+F12", "F11", "none" for no key.
+std::string ChordName(const FunctionKeyChord& chord);
 
 // The keys of the settings file's plain settings, in the order the help
 // lists them, with what each takes and does.

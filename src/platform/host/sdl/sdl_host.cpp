@@ -18,6 +18,7 @@
 #include "platform/host/common/code_page_437.h"
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
+#include "platform/host/sdl/host_keys.h"
 #include "platform/host/sdl/quiet_stderr.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -388,30 +389,30 @@ void SdlHost::KeyDown(SDL_Event& event) {
   }
   if (event.key.repeat) return;  // the keyboard makes its own repeats
 
-  // The window's own keys, and those a DOS program never got from the BIOS.
-  if (key == SDL_SCANCODE_PRINTSCREEN) {
-    SaveScreenshot();
-    return;
-  }
-  if (key == SDL_SCANCODE_F11 ||
-      ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT))) {
-    window_.ToggleFullscreen();
-    return;
-  }
-  if (key == SDL_SCANCODE_F12) {
-    muted_ = !muted_;
-    speaker_.SetVolume(muted_ ? 0 : settings_.volume);
-    Note(muted_ ? "Sound off (F12)" : "Sound on (F12)", NoteMicros);
-    return;
+  // The window's own keys, which a DOS program never got from the BIOS.
+  switch (HostKeyOf(key, mods, settings_.screenshotKey)) {
+    case HostKey::Screenshot:
+      SaveScreenshot();
+      return;
+    case HostKey::Fullscreen:
+      window_.ToggleFullscreen();
+      return;
+    case HostKey::Mute:
+      muted_ = !muted_;
+      speaker_.SetVolume(muted_ ? 0 : settings_.volume);
+      Note(muted_ ? "Sound off (F12)" : "Sound on (F12)", NoteMicros);
+      return;
+    case HostKey::Pause:
+      if (pause_.Paused()) break;  // it ends the pause as any key does
+      Pause();
+      return;
+    case HostKey::None:
+      break;
   }
   // The key after Pause (or after the window came back) ends the pause, and
   // is gone with it; Shift, Ctrl, Alt and the locks alone do not.
   if (pause_.Paused()) {
     if (!IsModifier(key)) Resume();
-    return;
-  }
-  if (key == SDL_SCANCODE_PAUSE) {
-    Pause();
     return;
   }
 
@@ -471,7 +472,12 @@ void SdlHost::SaveScreenshot() {
     if (result == NewPngResult::Written) saved = file;
   }
   std::error_code error;
-  const std::string where = folder.empty() ? std::filesystem::current_path(error).string() : folder;
+  std::string where = folder.empty() ? std::filesystem::current_path(error).string() : folder;
+  // The player's home folder is "~", as a shell writes it.
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/' && where.starts_with(std::string(home) + "/")) {
+    where = "~" + where.substr(std::strlen(home));
+  }
   if (!saved.empty()) {
     Note(saved + " saved in " + where, NoteMicros);
   } else if (result == NewPngResult::Taken) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bitmap_fonts.h"
+#include "platform/host/sdl/note_lines.h"
 #include "platform/video.h"
 
 namespace {
@@ -30,6 +31,9 @@ void SetIcon(SDL_Window* window) {
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
 }
+
+// Letters of the note that fit across `frame` at `scale`.
+int NoteColumns(const Rect& frame, int scale) { return std::max(1, frame.w / (8 * scale) - 1); }
 
 }  // namespace
 
@@ -110,7 +114,7 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
   }
   if (note_ != drawnNote_ && valid_) {
     // What the old note covered is drawn again.
-    const Rect old = NoteBox(frame, static_cast<int>(drawnNote_.size()));
+    const Rect old = NoteBox(frame, drawnNote_);
     if (old.w > 0) {
       const int x0 = std::max(0, (old.x - frame.x) * Width / frame.w - 1);
       const int x1 = std::min(Width, (old.x + old.w - frame.x) * Width / frame.w + 2);
@@ -136,7 +140,7 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + frame.y * canvas->pitch) +
       frame.x;
   bool underNote = !valid_ || note_ != drawnNote_;
-  const Rect note = NoteBox(frame, static_cast<int>(note_.size()));
+  const Rect note = NoteBox(frame, note_);
   for (const SDL_Rect& band : bands) {
     const Rect r =
         scaler_.Draw(pixels, colours, {band.x, band.y, band.w, band.h}, origin, canvas->pitch / 4);
@@ -171,12 +175,16 @@ void Window::SetNote(const std::string& note) { note_ = note; }
 
 int Window::NoteScale(const Rect& frame) { return std::max(1, frame.h * 4 / (Height * 3)); }
 
-Rect Window::NoteBox(const Rect& frame, int length) {
-  if (length == 0) return {0, 0, 0, 0};
+Rect Window::NoteBox(const Rect& frame, const std::string& note) {
+  if (note.empty()) return {0, 0, 0, 0};
   // 8 x 16 letters on a black band, a little above the bottom of the picture.
   const int scale = NoteScale(frame);
-  const int w = std::min(frame.w, (8 * length + 8) * scale), h = 20 * scale;
-  return {frame.x + (frame.w - w) / 2, frame.y + frame.h - h - 8 * scale, w, h};
+  const std::vector<std::string> lines = NoteLines(note, NoteColumns(frame, scale));
+  size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const int w = std::min(frame.w, (8 * static_cast<int>(longest) + 8) * scale);
+  const int h = std::min(frame.h, (16 * static_cast<int>(lines.size()) + 4) * scale);
+  return {frame.x + (frame.w - w) / 2, std::max(frame.y, frame.y + frame.h - h - 8 * scale), w, h};
 }
 
 void Window::DrawNote(SDL_Surface* canvas, const Rect& box) {
@@ -184,15 +192,19 @@ void Window::DrawNote(SDL_Surface* canvas, const Rect& box) {
   const SDL_Rect band{box.x, box.y, box.w, box.h};
   SDL_FillRect(canvas, &band, SDL_MapRGB(canvas->format, 0, 0, 0));
   const uint32_t ink = SDL_MapRGB(canvas->format, 0xFF, 0xFF, 0x55);  // yellow
-  const int fits = std::min(static_cast<int>(note_.size()), box.w / (8 * scale) - 1);
-  for (int i = 0; i < fits; ++i) {
-    const uint8_t* glyph = Font8x16[static_cast<uint8_t>(note_[i])];
-    for (int gy = 0; gy < 16; ++gy) {
-      for (int gx = 0; gx < 8; ++gx) {
-        if (!(glyph[gy] & (0x80 >> gx))) continue;
-        const SDL_Rect dot{box.x + (4 + 8 * i + gx) * scale, box.y + (2 + gy) * scale, scale,
-                           scale};
-        SDL_FillRect(canvas, &dot, ink);
+  const std::vector<std::string> lines = NoteLines(note_, NoteColumns(scaledFrame_, scale));
+  for (size_t row = 0; row < lines.size(); ++row) {
+    const int top = box.y + (2 + 16 * static_cast<int>(row)) * scale;
+    if (top + 16 * scale > box.y + box.h) break;  // a frame too small for the whole note
+    for (size_t i = 0; i < lines[row].size(); ++i) {
+      const uint8_t* glyph = Font8x16[static_cast<uint8_t>(lines[row][i])];
+      for (int gy = 0; gy < 16; ++gy) {
+        for (int gx = 0; gx < 8; ++gx) {
+          if (!(glyph[gy] & (0x80 >> gx))) continue;
+          const SDL_Rect dot{box.x + (4 + 8 * static_cast<int>(i) + gx) * scale, top + gy * scale,
+                             scale, scale};
+          SDL_FillRect(canvas, &dot, ink);
+        }
       }
     }
   }

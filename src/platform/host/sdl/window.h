@@ -28,17 +28,16 @@ class Window {
   // Redraw everything next time (the window was uncovered or resized).
   void Invalidate() { valid_ = false; }
   void ToggleFullscreen();
-  // A line of code page 437 text over the bottom of the picture, never in
-  // it; empty for none.
+  // Code page 437 text over the bottom of the picture, never in it, on as
+  // many lines as it takes to show it whole; empty for none.
   void SetNote(const std::string& note);
 
  private:
   static constexpr int Width = 640, Height = 480;
 
-  // How large the note's letters are in a frame, and where a note of
-  // `length` letters goes.
+  // How large the note's letters are in a frame, and where `note` goes.
   static int NoteScale(const Rect& frame);
-  static Rect NoteBox(const Rect& frame, int length);
+  static Rect NoteBox(const Rect& frame, const std::string& note);
   void DrawNote(SDL_Surface* canvas, const Rect& box);
 
   Scaling scaling_ = Scaling::Sharp;
