@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 what=${1:-run}
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-  libinih-dev libcli11-dev hershey-fonts-data console-setup-linux librsvg2-bin)
+  libinih-dev libcli11-dev libxxhash-dev hershey-fonts-data console-setup-linux librsvg2-bin)
 if [ "$what" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev libxtst-dev
     libxdamage-dev openbox)  # a window manager, for full screen

@@ -15,6 +15,12 @@ endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
 
+# XXH3, the screen hash of recorded games, used header-only: its one header
+# (Debian's libxxhash-dev) is copied beside the generated sources, where the
+# browser and cross builds, which take those, find it too.
+find_file(XXHASH_HEADER xxhash.h HINTS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+configure_file(${XXHASH_HEADER} ${CMAKE_BINARY_DIR}/generated/xxhash.h COPYONLY)
+
 # The starting high-score table, built into the program: the game reads it
 # when there is no high-score file yet.
 set(starting_scores ${CMAKE_BINARY_DIR}/generated/starting_high_scores.cpp)

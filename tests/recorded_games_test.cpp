@@ -9,10 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/crt.h"
 #include "platform/datadir.h"
 #include "platform/host/replay/fast_forward_host.h"
 #include "platform/host/replay/headless_host.h"
+#include "platform/milestone.h"
+#include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "scratch_directory.h"
 #include "shell/program.h"
 
@@ -40,6 +45,43 @@ PlaybackResult Verify(const Recording& recording) {
   return VerifyRecording(recording, QUENTARO_BUILD_DATA_DIR);
 }
 
+// A picture shown for a moment: a pixel drawn before wait `from` and taken
+// off before wait `to`, a milestone marked just before it goes when asked.
+// The screen the run ends on is the same whatever the pixel's colour.
+struct Glimpse {
+  int from, to;
+  bool milestone;
+};
+Glimpse glimpse;
+uint8_t glimpseColour;
+
+void GlimpseProgram() {
+  for (int wait = 1; wait <= 320; ++wait) {
+    if (wait == glimpse.from) Video().pixels[10][10] = glimpseColour;
+    if (wait == glimpse.to) {
+      if (glimpse.milestone) MarkMilestone();
+      Video().pixels[10][10] = 0;
+    }
+    Delay(1);
+  }
+  Halt(0);
+}
+
+Recording RecordGlimpse() {
+  TestHost host;
+  ResetPlatform(host);
+  Recorder recorder(QUENTARO_PROGRAM_VERSION);
+  Recording recording;
+  recorder.onProgramEnd = [&](const Recording& whole) { recording = whole; };
+  recorder.Start();
+  try {
+    GlimpseProgram();
+  } catch (const ProgramExit&) {
+  }
+  recorder.Stop();
+  return recording;
+}
+
 }  // namespace
 
 // When one of these fails, the game plays differently from when the
@@ -56,6 +98,32 @@ TEST(RecordedGameTest, CommittedRecordingsPlayOutTheSame) {
     EXPECT_EQ(result.kind, PlaybackResult::Kind::Same)
         << "tests/recordings/" << scenario.name << ".qrec " << result.message;
     EXPECT_EQ(result.delays, recording.end.delays);
+  }
+}
+
+TEST(RecordedGameTest, APictureShownForAHundredWaitsOrAtAMilestoneIsChecked) {
+  const struct {
+    const char* what;
+    Glimpse glimpse;
+    uint64_t checkedAt;  // the wait of the checkpoint that sees it
+  } cases[] = {
+      {"a hundred waits, over a regular checkpoint", {101, 201, false}, 200},
+      {"under a hundred waits, to a ball lost", {201, 250, true}, 249},
+      {"two waits, to a board's end", {290, 292, true}, 291},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    glimpse = c.glimpse;
+    glimpseColour = 15;
+    const Recording recording = RecordGlimpse();
+    ASSERT_TRUE(recording.end.byProgram);
+    EXPECT_EQ(PlayHeadless(recording, GlimpseProgram).kind, PlaybackResult::Kind::Same);
+    glimpseColour = 14;
+    const PlaybackResult result = PlayHeadless(recording, GlimpseProgram);
+    EXPECT_EQ(result.kind, PlaybackResult::Kind::Diverged);
+    EXPECT_NE(result.message.find("wait " + std::to_string(c.checkedAt) + " "), std::string::npos)
+        << result.message;
+    EXPECT_NE(result.message.find("the screen differs"), std::string::npos) << result.message;
   }
 }
 
@@ -258,7 +326,7 @@ TEST(RecordingFileTest, RoundTripAndDamage) {
 
   std::string flipped = bytes, newer = bytes;
   flipped[bytes.size() / 2] ^= 0x20;
-  newer[8] = 2;
+  newer[8] = 3;
   const struct {
     std::string bytes;
     const char* error;
@@ -268,7 +336,7 @@ TEST(RecordingFileTest, RoundTripAndDamage) {
       {bytes.substr(0, 9), "truncated"},
       {bytes.substr(0, bytes.size() - 1), "checksum"},
       {flipped, "checksum"},
-      {newer, "format 2"},
+      {newer, "format 3"},
   };
   for (const auto& d : damaged) {
     EXPECT_FALSE(DecodeRecording(d.bytes, decoded, error));

@@ -1,7 +1,7 @@
 // What decides a run, for recorded games: every keyboard read (each KeyPressed
 // or ReadKey call), every keystroke a host delivers, every wait, every tone
-// and the program's end. A recorder or a player of a recorded game installs
-// one; the game itself never knows.
+// the game's milestones and the program's end. A recorder or a player of a
+// recorded game installs one; the game itself never knows.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ class RunTap {
   virtual void DelayBegins(uint16_t ms) = 0;
   // Sound (hz) or NoSound (0).
   virtual void SpeakerSet(uint16_t hz) = 0;
+  // A ball is lost, or a board ends (MarkMilestone).
+  virtual void Milestone() = 0;
   // The program ends itself with `code` (Halt, a run-time error).
   virtual void ProgramEnds(int code) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/crt.h"
 #include "platform/graph.h"
+#include "platform/milestone.h"
 #include "shell/graphics_startup.h"
 #include "sound/tone.h"
 #include "sound/tunes.h"
@@ -40,6 +41,7 @@ void CheckWalls(GameState& game) {
 }
 
 void LoseBall(GameState& game) {
+  MarkMilestone();
   // The falling sweep; the ball stays where it was lost until it ends.
   for (int16_t n = 12; n >= 1; --n) PlayTone(2, n, 50, 0);
   --game.lives;

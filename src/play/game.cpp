@@ -1,6 +1,7 @@
 #include "play/game.h"
 
 #include "platform/graph.h"
+#include "platform/milestone.h"
 #include "platform/system.h"
 #include "play/ball.h"
 #include "play/game_state.h"
@@ -22,6 +23,7 @@ void RunGame(int16_t difficulty) {
     do {
       PlayTick(game);
     } while (!BoardOver(game));
+    MarkMilestone();
   }
   ShowGameOver();
   CheckHighScore(score, game.level);

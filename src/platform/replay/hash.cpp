@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#define XXH_INLINE_ALL
 #include "platform/video.h"
+#include "xxhash.h"
 
 void RunHash::AddBytes(const void* data, size_t size) {
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
@@ -17,8 +19,14 @@ void RunHash::AddBytes(const void* data, size_t size) {
   Add(tail);
 }
 
-uint64_t ScreenHash() {
+// The framebuffer, the palette and the mode lie one after the other, with
+// nothing between them: the screen is those bytes.
+static_assert(sizeof(VideoMemory) ==
+              sizeof VideoMemory::pixels + sizeof VideoMemory::palette + sizeof(bool));
+
+uint64_t ScreenHash(ScreenHashKind kind) {
   const VideoMemory& video = Video();
+  if (kind == ScreenHashKind::Xxh3) return XXH3_64bits(&video, sizeof video);
   RunHash hash;
   hash.AddBytes(video.pixels, sizeof video.pixels);
   hash.AddBytes(video.palette, sizeof video.palette);

@@ -26,7 +26,10 @@ constexpr int64_t LongestPacedWait = 100000;  // so that a held Esc is seen with
 }  // namespace
 
 Player::Player(const Recording& recording, bool paced)
-    : recording_(recording), paced_(paced), watching_(recording.watchFrom == 0) {}
+    : recording_(recording),
+      paced_(paced),
+      trace_(recording.checks),
+      watching_(recording.watchFrom == 0) {}
 
 Player::~Player() { Stop(); }
 
@@ -125,7 +128,7 @@ static std::string EndDifferences(const RunTrace& trace, const RecordingEnd& end
   if (trace.delays != end.delays) {
     add(std::to_string(trace.delays) + " waits, recorded " + std::to_string(end.delays));
   }
-  if (ScreenHash() != end.screen) add("the screen differs");
+  if (ScreenHash(trace.checks.screenHash) != end.screen) add("the screen differs");
   if (trace.speaker.Value() != end.speaker) add("the speaker log differs");
   if (trace.files.Value() != end.files) add("the bytes written to files differ");
   return what;
@@ -195,6 +198,10 @@ void Player::DelayBegins(uint16_t ms) {
     End(PlaybackResult::Kind::Same, "");
   }
   if (trace_.delays > end.delays) Diverged("the run goes on past its recorded end");
+}
+
+void Player::Milestone() {
+  if (trace_.checks.atMilestones) CompareCheckpoint();
 }
 
 void Player::ProgramEnds(int code) {

@@ -47,6 +47,7 @@ class Player : public RunTap {
   void ReadEnds(bool characterWaiting) override { trace_.ReadEnds(characterWaiting); }
   void DelayBegins(uint16_t ms) override;
   void SpeakerSet(uint16_t hz) override { trace_.SpeakerSet(hz); }
+  void Milestone() override;
   void ProgramEnds(int code) override;
   // The game waits for a keystroke that the recording does not have.
   [[noreturn]] void NoKeystroke();

@@ -68,6 +68,8 @@ void Recorder::DelayBegins(uint16_t ms) {
   TakePendingSnapshot();
 }
 
+void Recorder::Milestone() { recording_.checkpoints.push_back(trace_.TakeCheckpoint()); }
+
 void Recorder::SnapshotAtNextStep(std::function<void(const Recording&)> take) {
   pendingSnapshot_ = std::move(take);
 }

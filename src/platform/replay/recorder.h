@@ -39,6 +39,7 @@ class Recorder : public RunTap {
   bool HostKeystroke(Keystroke key) override;
   void DelayBegins(uint16_t ms) override;
   void SpeakerSet(uint16_t hz) override { trace_.SpeakerSet(hz); }
+  void Milestone() override;
   void ProgramEnds(int code) override;
 
  private:
@@ -60,8 +61,8 @@ class Recorder : public RunTap {
   void Seen(uint64_t open, const std::string& name, int error, std::string contents);
   uint64_t Milliseconds() const;
 
-  RunTrace trace_;
-  Recording recording_;
+  Recording recording_;  // made in the newest format, checked by its rules
+  RunTrace trace_{recording_.checks};
   int64_t startMicros_ = 0;
   bool started_ = false;
   FileCalls previousCalls_{};

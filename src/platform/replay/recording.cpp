@@ -13,7 +13,6 @@ namespace {
 
 constexpr char Magic[] = "QNTRREC\x1a";
 constexpr size_t MagicSize = 8;
-constexpr uint8_t FormatVersion = 1;
 constexpr size_t ChecksumSize = 8;
 
 // The keystroke byte: the high nibble says what follows, the low one is the
@@ -256,14 +255,38 @@ bool DecodeEnd(Reader& in, RecordingEnd& end) {
          end.reads <= MostRunSteps && end.delays <= MostRunSteps;
 }
 
+// How format 2 says the run is checked: the screen hash, and the waits
+// between regular checkpoints. Format 1 says nothing: its rules were fixed.
+void EncodeRules(Writer& out, const Recording& recording) {
+  if (recording.format == 1) return;
+  out.Byte(static_cast<uint8_t>(recording.checks.screenHash));
+  out.Varint(recording.checks.every);
+}
+
+bool DecodeRules(Reader& in, Recording& recording) {
+  if (recording.format == 1) {
+    recording.checks = FormatOneRules;
+    return true;
+  }
+  uint8_t hash;
+  uint64_t every;
+  if (!in.Byte(hash) || !in.Varint(every) || every == 0 || every > MostRunSteps) return false;
+  if (hash != static_cast<uint8_t>(ScreenHashKind::Mix) &&
+      hash != static_cast<uint8_t>(ScreenHashKind::Xxh3)) {
+    return false;
+  }
+  recording.checks = {static_cast<ScreenHashKind>(hash), every, true};
+  return true;
+}
+
 // What a decoded recording must hold together: every keystroke and
-// checkpoint within the run, at least a checkpoint for every CheckpointDelays
-// waits.
+// checkpoint within the run, at least a checkpoint for every regular
+// checkpoint's number of waits.
 const char* Inconsistency(const Recording& r) {
   if (!r.keystrokes.empty() && r.keystrokes.back().read > r.end.reads + 1) {
     return "a keystroke after the end of the run";
   }
-  if (r.checkpoints.size() < r.end.delays / CheckpointDelays) return "checkpoints missing";
+  if (r.checkpoints.size() < r.end.delays / r.checks.every) return "checkpoints missing";
   if (r.watchFrom > r.end.reads) return "watched from after the end of the run";
   if (!r.checkpoints.empty() &&
       (r.checkpoints.back().reads > r.end.reads || r.checkpoints.back().delays > r.end.delays)) {
@@ -298,7 +321,8 @@ int LocalError(int portable) {
 std::string EncodeRecording(const Recording& recording) {
   Writer out;
   out.bytes.assign(Magic, MagicSize);
-  out.Byte(FormatVersion);
+  out.Byte(recording.format);
+  EncodeRules(out, recording);
   out.Text(recording.programVersion);
   EncodeKeystrokes(out, recording.keystrokes);
   EncodeFiles(out, recording.files);
@@ -323,9 +347,10 @@ bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& 
     error = "truncated";
     return false;
   }
-  if (static_cast<uint8_t>(bytes[MagicSize]) != FormatVersion) {
-    error = "recorded in format " + std::to_string(static_cast<uint8_t>(bytes[MagicSize])) +
-            ", this version reads format " + std::to_string(FormatVersion);
+  recording.format = static_cast<uint8_t>(bytes[MagicSize]);
+  if (recording.format < 1 || recording.format > RecordingFormat) {
+    error = "recorded in format " + std::to_string(recording.format) +
+            ", this version reads formats 1 to " + std::to_string(RecordingFormat);
     return false;
   }
   const std::string_view body = bytes.substr(0, bytes.size() - ChecksumSize);
@@ -339,11 +364,11 @@ bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& 
     return false;
   }
   Reader in(body.substr(MagicSize + 1));
-  const bool whole = in.Text(recording.programVersion, LongestVersion) &&
-                     DecodeKeystrokes(in, recording.keystrokes) &&
-                     DecodeFiles(in, recording.files) && DecodeSteps(in, recording.changedStats) &&
-                     DecodeCheckpoints(in, recording.checkpoints) && DecodeEnd(in, recording.end) &&
-                     in.Varint(recording.watchFrom) && in.Left() == 0;
+  const bool whole =
+      DecodeRules(in, recording) && in.Text(recording.programVersion, LongestVersion) &&
+      DecodeKeystrokes(in, recording.keystrokes) && DecodeFiles(in, recording.files) &&
+      DecodeSteps(in, recording.changedStats) && DecodeCheckpoints(in, recording.checkpoints) &&
+      DecodeEnd(in, recording.end) && in.Varint(recording.watchFrom) && in.Left() == 0;
   if (!whole) {
     error = "damaged (its contents do not parse)";
     return false;

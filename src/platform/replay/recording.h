@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/replay/hash.h"
+
 struct RecordedKeystroke {
   uint64_t read;  // the keyboard read (1 the first) before which it arrived
   uint64_t ms;    // when, since the run began: only for playing at the original pace
@@ -26,8 +28,9 @@ struct RecordedFile {
   std::string contents;
 };
 
-// Taken before every CheckpointDelays-th wait of the program, and whenever
-// it begins to wait on a screen for a key.
+// Taken before every checkpoint-th wait of the program (CheckpointRules),
+// whenever it begins to wait on a screen for a key, and when a ball is lost
+// or a board ends.
 struct Checkpoint {
   uint64_t reads, delays;  // keyboard reads and waits so far
   uint16_t screen, speaker, files;
@@ -41,7 +44,21 @@ struct RecordingEnd {
   uint64_t screen = 0, speaker = 0, files = 0;  // hashes of the end state
 };
 
+// How a run is checked, as its recording's format says. Format 1 took a
+// checkpoint every 1000 waits and none at a ball lost or a board's end, and
+// hashed the screen with RunHash.
+struct CheckpointRules {
+  ScreenHashKind screenHash = ScreenHashKind::Xxh3;
+  uint64_t every = 100;      // waits: a checkpoint before every every-th
+  bool atMilestones = true;  // also when a ball is lost or a board ends
+};
+
+constexpr uint8_t RecordingFormat = 2;  // the format recordings are made in
+constexpr CheckpointRules FormatOneRules{ScreenHashKind::Mix, 1000, false};
+
 struct Recording {
+  uint8_t format = RecordingFormat;  // 1 or 2
+  CheckpointRules checks;
   std::string programVersion;
   std::vector<RecordedKeystroke> keystrokes;
   std::vector<RecordedFile> files;
@@ -56,7 +73,6 @@ struct Recording {
   uint64_t watchFrom = 0;
 };
 
-constexpr uint64_t CheckpointDelays = 1000;
 // No recording holds more keyboard reads or waits: a longer one would take
 // hours to check.
 constexpr uint64_t MostRunSteps = uint64_t{1} << 28;

@@ -8,6 +8,9 @@
 #include "platform/replay/recording.h"
 
 struct RunTrace {
+  explicit RunTrace(CheckpointRules rules) : checks(rules) {}
+
+  CheckpointRules checks;
   uint64_t reads = 0;      // keyboard reads begun
   uint64_t delays = 0;     // waits begun
   uint64_t programMs = 0;  // the sum of the waits: the run's own time
@@ -29,12 +32,12 @@ struct RunTrace {
     if (characterWaiting) spinChecked_ = false;
     lastReadEmpty_ = !characterWaiting;
   }
-  // True when a checkpoint is due before this wait: every CheckpointDelays-th.
+  // True when a checkpoint is due before this wait: every checks.every-th.
   bool DelayBegins(uint16_t ms) {
     ++delays;
     programMs += ms;
     lastReadEmpty_ = spinChecked_ = false;
-    return delays % CheckpointDelays == 0;
+    return delays % checks.every == 0;
   }
   void SpeakerSet(uint16_t hz) { speaker.Add(programMs << 16 | hz); }
   void Written(const void* bytes, size_t count) { files.AddBytes(bytes, count); }
@@ -43,11 +46,12 @@ struct RunTrace {
   uint64_t ReadOfArrival() const { return inRead ? reads : reads + 1; }
 
   Checkpoint TakeCheckpoint() const {
-    return {reads, delays, static_cast<uint16_t>(ScreenHash()),
+    return {reads, delays, static_cast<uint16_t>(ScreenHash(checks.screenHash)),
             static_cast<uint16_t>(speaker.Value()), static_cast<uint16_t>(files.Value())};
   }
   RecordingEnd End(bool byProgram, int exitCode, uint64_t ms) const {
-    return {reads, delays, ms, byProgram, exitCode, ScreenHash(), speaker.Value(), files.Value()};
+    return {reads,           delays,       ms, byProgram, exitCode, ScreenHash(checks.screenHash),
+            speaker.Value(), files.Value()};
   }
 
  private:
