@@ -86,18 +86,27 @@ Recording RecordGlimpse() {
 
 // When one of these fails, the game plays differently from when the
 // recording was made. If that is meant, make them anew (make_recordings).
+// Those of format1/ were made in the first format, which is still read.
 TEST(RecordedGameTest, CommittedRecordingsPlayOutTheSame) {
-  for (const RecordedScenario& scenario : RecordedScenarios()) {
-    SCOPED_TRACE(scenario.name + ": " + scenario.description);
-    Recording recording;
-    std::string error;
-    ASSERT_TRUE(LoadRecording(std::string(QUENTARO_RECORDINGS_DIR) + "/" + scenario.name + ".qrec",
-                              recording, error))
-        << error;
-    const PlaybackResult result = Verify(recording);
-    EXPECT_EQ(result.kind, PlaybackResult::Kind::Same)
-        << "tests/recordings/" << scenario.name << ".qrec " << result.message;
-    EXPECT_EQ(result.delays, recording.end.delays);
+  const struct {
+    const char* folder;
+    uint8_t format;
+  } folders[] = {{"", RecordingFormat}, {"format1/", 1}};
+  for (const auto& [folder, format] : folders) {
+    for (const RecordedScenario& scenario : RecordedScenarios()) {
+      const std::string name = std::string(folder) + scenario.name + ".qrec";
+      SCOPED_TRACE(name + ": " + scenario.description);
+      Recording recording;
+      std::string error;
+      ASSERT_TRUE(
+          LoadRecording(std::string(QUENTARO_RECORDINGS_DIR) + "/" + name, recording, error))
+          << error;
+      EXPECT_EQ(recording.format, format);
+      const PlaybackResult result = Verify(recording);
+      EXPECT_EQ(result.kind, PlaybackResult::Kind::Same)
+          << "tests/recordings/" << name << " " << result.message;
+      EXPECT_EQ(result.delays, recording.end.delays);
+    }
   }
 }
 
@@ -345,4 +354,9 @@ TEST(RecordingFileTest, RoundTripAndDamage) {
   for (size_t n = 0; n < bytes.size(); ++n) {
     EXPECT_FALSE(DecodeRecording(bytes.substr(0, n), decoded, error)) << n;
   }
+  // A format 1 recording keeps its format and its rules through a round trip.
+  const std::string first = Slurp(std::string(QUENTARO_RECORDINGS_DIR) + "/format1/menus.qrec");
+  ASSERT_TRUE(DecodeRecording(first, decoded, error)) << error;
+  EXPECT_EQ(decoded.checks.every, 1000u);
+  EXPECT_EQ(EncodeRecording(decoded), first);
 }
