@@ -42,7 +42,10 @@ fi
 jobs=$(nproc)
 if [ "$what" != deb ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$jobs"
+  # The game alone (its data comes with it) to play it; everything to test it.
+  targets=()
+  [ "$what" = test ] || targets=(--target quentaro)
+  cmake --build build -j "$jobs" "${targets[@]}"
 fi
 
 # The page, in build-web/page. Emscripten's optimiser needs Debian's acorn.
@@ -54,9 +57,10 @@ web_build() {
 
 case "$what" in
   run)
-    # The high scores live in the directory the game runs in.
+    # A build keeps its high scores (and pictures) in build/, apart from the
+    # player's own folder that an installed game uses.
     [ -f build/QNTRHIGH.TXT ] || cp data/QNTRHIGH.TXT build/QNTRHIGH.TXT
-    cd build && exec ./quentaro
+    cd build && exec ./quentaro --dir .
     ;;
   test)
     ctest --test-dir build --output-on-failure -j "$jobs"

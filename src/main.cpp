@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "launcher/command_line.h"
 #include "launcher/folders.h"
@@ -10,7 +11,9 @@
 
 int main(int argc, char** argv) {
   Settings settings;
-  ReadSettingsFile(SettingsFilePath(), settings, IsKeyName, std::cerr);
+  std::ostringstream warnings;
+  ReadSettingsFile(SettingsFilePath(), settings, IsKeyName, warnings);
+  std::cerr << warnings.str();
   if (std::optional<int> exitCode =
           ParseCommandLine(argc, argv, settings, IsKeyName, std::cout, std::cerr)) {
     return *exitCode;
@@ -23,6 +26,14 @@ int main(int argc, char** argv) {
   if (std::optional<int> exitCode = EnterGameFolder(settings, std::cerr)) return *exitCode;
   SdlHost host(settings);
   SetHost(&host);
+  // The player sees the first warning about the settings in the window too.
+  std::string warning = warnings.str().substr(0, warnings.str().find('\n'));
+  warning.erase(0, warning.find(' ') + 1);  // "quentaro: "
+  if (warning.starts_with(SettingsFilePath())) {
+    warning = ShortPath(SettingsFilePath()) + warning.substr(SettingsFilePath().size());
+  }
+  host.NoteAtStart(warning);
+  host.NoteAtStart(UnwritableFolderNote(settings));
   if (!settings.playback.empty()) return PlayBackRecordedGame(host, settings.playback);
   if (settings.playbackRank > 0) return PlayBackRank(host, settings.playbackRank);
   RecordRun(settings.record, settings.keepReplays);

@@ -40,8 +40,8 @@ TEST(CommandLine, OptionsSetTheirSettings) {
       {{"--scale", "smooth"}, [](Settings& s) { s.scaling = Scaling::Smooth; }},
       {{"--scale=integer"}, [](Settings& s) { s.scaling = Scaling::Integer; }},
       {{"--volume", "35", "--mute"}, [](Settings& s) { s.volume = 35, s.mute = true; }},
-      {{"--no-pause-on-focus-loss", "--no-gamepad", "--vsync", "--no-keep-replays"},
-       [](Settings& s) { s.pauseOnFocusLoss = s.gamepad = s.keepReplays = false, s.vsync = true; }},
+      {{"--no-pause-on-focus-loss", "--no-gamepad", "--no-keep-replays"},
+       [](Settings& s) { s.pauseOnFocusLoss = s.gamepad = s.keepReplays = false; }},
       {{"--typematic-delay", "750", "--typematic-rate", "30"},
        [](Settings& s) { s.typematicDelayMs = 750, s.typematicRepeatsPerTenSeconds = 300; }},
       {{"--key", "A=Left", "--key", "D=Right"},
@@ -49,7 +49,7 @@ TEST(CommandLine, OptionsSetTheirSettings) {
          s.keyRemaps = {{"A", "Left"}, {"D", "Right"}};
        }},
       {{"--dir", "/tmp/scores"}, [](Settings& s) { s.dir = "/tmp/scores"; }},
-      {{"--user-dir"}, [](Settings& s) { s.userDir = true; }},
+      {{"--user-dir"}, [](Settings&) {}},  // as without --dir
       {{"--record", "game.rec"}, [](Settings& s) { s.record = "game.rec"; }},
       {{"--playback", "game.rec"}, [](Settings& s) { s.playback = "game.rec"; }},
       {{"--verify", "game.rec"}, [](Settings& s) { s.verify = "game.rec"; }},

@@ -80,6 +80,7 @@ TEST(Folders, TheGameRunsInItsFolder) {
   std::ostringstream err;
 
   Settings stay;
+  stay.dir = ".";
   EXPECT_EQ(EnterGameFolder(stay, err), std::nullopt);
   EXPECT_EQ(fs::current_path(), scratch.path());
   EXPECT_EQ(stay.pictureDir, "");
@@ -91,8 +92,7 @@ TEST(Folders, TheGameRunsInItsFolder) {
   EXPECT_EQ(fs::current_path(), scratch.path() / "scores");
   EXPECT_EQ(there.pictureDir, "");
 
-  Settings player;  // created on first start, pictures in the pictures folder
-  player.userDir = true;
+  Settings player;  // by default: created on first start, pictures in the pictures folder
   EXPECT_EQ(EnterGameFolder(player, err), std::nullopt);
   EXPECT_EQ(fs::current_path(), scratch.path() / ".local/share/quentaro");
   EXPECT_EQ(player.pictureDir, (scratch.path() / "Pictures").string());
@@ -105,14 +105,13 @@ TEST(Folders, AFolderTheGameCannotRunInIsOneLineAndAnExitCode) {
   WriteWholeFile("file", "");
   struct Case {
     std::string dir, home;
-    bool userDir;
     int exitCode;
     std::string said;
   };
   const Case cases[] = {
-      {"absent", "/home/player", false, 2, "quentaro: cannot run in absent: No such file"},
-      {"", (scratch.path() / "file").string(), true, 1, "quentaro: cannot create "},
-      {"", "", true, 1, "quentaro: --user-dir: neither XDG_DATA_HOME nor HOME is set"},
+      {"absent", "/home/player", 2, "quentaro: cannot run in absent: No such file"},
+      {"", (scratch.path() / "file").string(), 1, "quentaro: cannot create "},
+      {"", "", 1, "quentaro: no folder of the player's: neither XDG_DATA_HOME nor HOME is set"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -120,13 +119,46 @@ TEST(Folders, AFolderTheGameCannotRunInIsOneLineAndAnExitCode) {
     environment.Set("XDG_DATA_HOME", std::nullopt);
     Settings settings;
     settings.dir = c.dir;
-    settings.userDir = c.userDir;
     std::ostringstream err;
     EXPECT_EQ(EnterGameFolder(settings, err), c.exitCode);
     EXPECT_TRUE(err.str().starts_with(c.said)) << err.str();
     EXPECT_EQ(err.str().find('\n'), err.str().size() - 1);
     EXPECT_EQ(fs::current_path(), scratch.path());
   }
+}
+
+TEST(Folders, AFolderThatCannotBeWrittenIsSaidBeforeAGame) {
+  ScratchDirectory scratch;
+  Environment environment;
+  environment.Set("HOME", scratch.path().string());
+  fs::create_directories("scores");
+  fs::create_directories("shots");
+  fs::permissions(scratch.path(), fs::perms::all);
+  const auto writable = [&](const char* folder, bool can) {
+    fs::permissions(scratch.path() / folder, can ? fs::perms::all : fs::perms::none);
+  };
+  // Asked as a player, without root's rights over every folder.
+  const auto note = [](const Settings& settings) {
+    const bool root = geteuid() == 0;
+    if (root && seteuid(65534) != 0) return std::string("cannot stop being root");
+    std::string said = UnwritableFolderNote(settings);
+    if (root && seteuid(0) != 0) std::abort();
+    return said;
+  };
+  Settings settings;
+  settings.pictureDir = (scratch.path() / "shots").string();
+  writable("scores", true);
+  writable("shots", true);
+  fs::current_path("scores");
+  EXPECT_EQ(note(settings), "");
+  writable("shots", false);
+  EXPECT_EQ(note(settings), "Pictures cannot be saved: ~/shots is read-only");
+  writable("scores", false);
+  EXPECT_EQ(note(settings), "The high scores cannot be saved: ~/scores is read-only");
+  settings.pictureDir = "/nowhere/at/all";  // made when the first picture is saved
+  writable("scores", true);
+  EXPECT_EQ(note(settings), "");
+  fs::current_path(scratch.path());
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ TEST(SettingsFile, EachLineSetsItsSettingOrWarnsNamingTheDefaultKept) {
       {"mute = 1", [](Settings& s) { s.mute = true; }, ""},
       {"pause_on_focus_loss = false", [](Settings& s) { s.pauseOnFocusLoss = false; }, ""},
       {"gamepad = off", [](Settings& s) { s.gamepad = false; }, ""},
-      {"vsync = true", [](Settings& s) { s.vsync = true; }, ""},
       {"keep_replays = no", [](Settings& s) { s.keepReplays = false; }, ""},
       {"screenshot_key = ctrl + ALT+f11",
        [](Settings& s) {

@@ -56,7 +56,7 @@ StrokedFont::Glyph ReadGlyph(const std::string& text, size_t& at) {
 // "J" comes with both at -8) would have no width and be overprinted by the
 // next character: give it the stroke's extent with two units either side,
 // the margin the neighbouring capitals have.
-void MendBounds(StrokedFont::Glyph& glyph, char c) {
+void MendBounds(StrokedFont::Glyph& glyph) {
   if (glyph.right > glyph.left) return;
   int low = 127, high = -127;
   for (StrokedFont::Point point : glyph.points) {
@@ -67,8 +67,6 @@ void MendBounds(StrokedFont::Glyph& glyph, char c) {
   if (low > high) return;  // no strokes: a blank of no width is what it says
   glyph.left = int8_t(low - 2);
   glyph.right = int8_t(high + 2);
-  std::fprintf(stderr, "hershey_to_font: %s: '%c' had no width; edges set to %d, %d\n",
-               input.c_str(), c, glyph.left, glyph.right);
 }
 
 // The Hershey fonts' "-" is a minus sign, as wide as "+" and "=" and wider
@@ -109,7 +107,7 @@ int main(int argc, char** argv) {
   size_t at = 0;
   for (int c = ' '; c < ' ' + 96; ++c) {
     font.glyphs.push_back(ReadGlyph(text, at));
-    MendBounds(font.glyphs.back(), char(c));
+    MendBounds(font.glyphs.back());
   }
   MendHyphen(font.glyphs['-' - ' ']);
   while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;

@@ -106,9 +106,7 @@ std::vector<uint8_t> CodePage437Glyphs(const std::vector<uint8_t>& psf, unsigned
       }
     }
   }
-  int missing = 0;
-  for (int position = 1; position < 256; ++position) missing += !placed[position];
-  if (missing) std::fprintf(stderr, "psf_to_cpp: %s lacks %d glyphs\n", path.c_str(), missing);
+  // The console fonts lack a few of code page 437's pictures; those stay blank.
   return out;
 }
 

@@ -15,8 +15,8 @@ std::string OptionName(std::string_view key) {
 
 constexpr const char* Footer = R"(Files:
   The ten best scores are in QNTRHIGH.TXT in the folder the game runs in: the
-  current folder, DIR with --dir, or with --user-dir $XDG_DATA_HOME/quentaro
-  (~/.local/share/quentaro), which the desktop menu's entry uses.
+  player's own $XDG_DATA_HOME/quentaro (~/.local/share/quentaro), created on
+  first start, or DIR with --dir (--dir . for the current folder).
   Settings: $XDG_CONFIG_HOME/quentaro/quentaro.conf
   (~/.config/quentaro/quentaro.conf), one "key = value" line each, the keys
   being the options' names without "--" and with "_" for "-"; yes or no for
@@ -79,8 +79,8 @@ void AddSettings(CLI::App& app, Settings& settings, const KeyNameCheck& isKeyNam
 void AddFolders(CLI::App& app, Settings& settings) {
   CLI::Option* dir =
       app.add_option("--dir", settings.dir, "run in the folder DIR")->type_name("DIR");
-  app.add_flag("--user-dir", settings.userDir,
-               "run in the player's own folder (created if missing)")
+  app.add_flag_callback(
+         "--user-dir", [] {}, "run in the player's own folder, as without --dir")
       ->excludes(dir);
 }
 

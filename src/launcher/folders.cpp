@@ -1,5 +1,6 @@
 #include "launcher/folders.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,11 +61,13 @@ std::string PicturesDirectory() {
 }
 
 std::optional<int> EnterGameFolder(Settings& settings, std::ostream& err) {
+  const bool userDir = settings.dir.empty();
   std::string folder = settings.dir;
-  if (settings.userDir) {
+  if (userDir) {
     folder = UserDataDirectory();
     if (folder.empty()) {
-      err << "quentaro: --user-dir: neither XDG_DATA_HOME nor HOME is set\n";
+      err << "quentaro: no folder of the player's: neither XDG_DATA_HOME nor HOME is set (--dir "
+             "DIR runs in DIR)\n";
       return 1;
     }
     std::error_code error;
@@ -75,9 +78,31 @@ std::optional<int> EnterGameFolder(Settings& settings, std::ostream& err) {
     }
     settings.pictureDir = PicturesDirectory();
   }
-  if (!folder.empty() && chdir(folder.c_str()) != 0) {
+  if (chdir(folder.c_str()) != 0) {
     err << "quentaro: cannot run in " << folder << ": " << std::strerror(errno) << "\n";
-    return settings.userDir ? 1 : 2;
+    return userDir ? 1 : 2;
   }
   return std::nullopt;
+}
+
+std::string ShortPath(const std::string& path) {
+  const std::string home = Home();
+  if (home.size() > 1 && home[0] == '/' && path.starts_with(home + "/")) {
+    return "~" + path.substr(home.size());
+  }
+  return path;
+}
+
+std::string UnwritableFolderNote(const Settings& settings) {
+  std::error_code error;
+  const std::string here = fs::current_path(error).string();
+  if (faccessat(AT_FDCWD, ".", W_OK, AT_EACCESS) != 0) {
+    return "The high scores cannot be saved: " + ShortPath(here) + " is read-only";
+  }
+  const std::string& pictures = settings.pictureDir;
+  if (!pictures.empty() && fs::is_directory(pictures, error) &&
+      faccessat(AT_FDCWD, pictures.c_str(), W_OK, AT_EACCESS) != 0) {
+    return "Pictures cannot be saved: " + ShortPath(pictures) + " is read-only";
+  }
+  return "";
 }

@@ -17,8 +17,16 @@ std::string UserDataDirectory();
 // the config folder), or ~/Pictures.
 std::string PicturesDirectory();
 
-// Moves into the folder the game runs in: settings.dir, or with
-// settings.userDir the player's data folder (created if missing, and
-// pictures then go to the pictures folder), or else stays. Returns the exit
-// code after one line on `err` saying why it cannot.
+// Moves into the folder the game runs in: settings.dir, or when that is
+// empty the player's data folder (created if missing, and pictures then go
+// to the pictures folder). Returns the exit code after one line on `err`
+// saying why it cannot.
 std::optional<int> EnterGameFolder(Settings& settings, std::ostream& err);
+
+// `path` with the player's home folder written "~".
+std::string ShortPath(const std::string& path);
+
+// What a player should know before a game is played: that the folder the
+// game runs in (where the high scores are saved) or the pictures folder
+// cannot be written; empty when both can.
+std::string UnwritableFolderNote(const Settings& settings);

@@ -162,7 +162,6 @@ const std::vector<Rule>& Rules() {
          return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
        }},
       YesNo("gamepad", &Settings::gamepad, "a gamepad plays as the keys"),
-      YesNo("vsync", &Settings::vsync, "show each picture at the display's refresh"),
       {{"screenshot_key", "Shift+F12, Ctrl+F12, Alt+F11 ... or none", "KEY",
         "also saves the picture, as Print Screen does (Shift+F12)"},
        [](Settings& settings, std::string_view value) {

@@ -46,13 +46,11 @@ struct Settings {
   int typematicRepeatsPerTenSeconds = TypematicRepeatsPerTenSeconds;
   std::vector<KeyRemap> keyRemaps;
   bool gamepad = true;
-  bool vsync = false;
   bool keepReplays = true;  // every game kept in memory, saved with its high score
 
   // Where the game runs (and so where its high-score file is): `dir`, or
-  // with `userDir` the player's data folder, or else the current folder.
+  // when it is empty the player's data folder.
   std::string dir;
-  bool userDir = false;
   // The key that saves the picture as Print Screen does (which the desktop
   // often keeps for itself).
   FunctionKeyChord screenshotKey;

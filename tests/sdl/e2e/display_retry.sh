@@ -13,7 +13,7 @@ wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
 
 cd "$work"
-SDL_AUDIODRIVER=dummy "$game" </dev/null >"$work/out" 2>"$work/err" &
+SDL_AUDIODRIVER=dummy "$game" --dir . </dev/null >"$work/out" 2>"$work/err" &
 probe_pid=$!
 sleep 0.3  # the game's first try finds no server
 Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &

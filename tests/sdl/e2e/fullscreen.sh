@@ -26,7 +26,7 @@ for screen in 1366x768 1920x1080; do
   frame=$((height * 4 / 3))
   left=$(((width - frame) / 2))
 
-  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --fullscreen >out 2>err &
+  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --dir . --fullscreen >out 2>err &
   probe_pid=$!
   focus_window
   sleep 1.5 # the title screen draws itself

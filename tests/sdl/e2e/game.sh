@@ -11,7 +11,7 @@ start_xvfb 1600x1200
 
 cd "$work"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" XDG_CONFIG_HOME="$work" \
-  "$game" --scale integer >"$work/out" 2>"$work/err" &
+  "$game" --dir . --scale integer >"$work/out" 2>"$work/err" &
 probe_pid=$!
 focus_window
 sleep 1  # the title screen draws itself

@@ -7,7 +7,7 @@ source "$(dirname "$0")/xvfb.sh"
 start_xvfb 1600x1200
 
 cd "$work"
-SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>"$work/err" &
+SDL_AUDIODRIVER=dummy "$game" --dir . >"$work/out" 2>"$work/err" &
 probe_pid=$!
 focus_window
 sleep 1  # the title screen draws itself

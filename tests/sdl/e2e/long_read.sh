@@ -10,7 +10,7 @@ start_xvfb 1600x1200
 cd "$work"
 truncate -s 1T QNTRHIGH.TXT
 for ending in SIGTERM SIGINT close; do
-  SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>"$work/err" &
+  SDL_AUDIODRIVER=dummy "$game" --dir . >"$work/out" 2>"$work/err" &
   probe_pid=$!
   focus_window
   sleep 1  # the title screen draws itself

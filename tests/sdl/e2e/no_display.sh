@@ -8,6 +8,7 @@ probe=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+export HOME="$work/home" XDG_DATA_HOME=  # the player's folder, made at start, is the test's
 
 for program in "$game" "$probe keys" "$probe text"; do
   status=0

@@ -17,7 +17,7 @@ cd "$work"
 export XDG_CONFIG_HOME="$work"
 
 start_game() { # [OPTION...]
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$game" "$@" >"$work/out" 2>"$work/err" &
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$game" --dir . "$@" >"$work/out" 2>"$work/err" &
   probe_pid=$!
   focus_window
   sleep 1 # the title screen draws itself

@@ -13,7 +13,7 @@ source "$(dirname "$0")/xvfb.sh"
 start_xvfb 1600x1200
 
 cd "$work"
-SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --record run.qrec >"$work/out" 2>"$work/err" &
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --dir . --record run.qrec >"$work/out" 2>"$work/err" &
 probe_pid=$!
 focus_window
 sleep 1  # the title screen draws itself
@@ -31,7 +31,7 @@ probe_pid=
 
 "$final_screen" "$recording" expected.png
 printf 'SOMEONE 9 999999\r\n' >QNTRHIGH.TXT
-SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --playback "$recording" \
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --dir . --playback "$recording" \
   >"$work/out" 2>"$work/err" &
 probe_pid=$!
 focus_window
@@ -49,7 +49,7 @@ wait "$probe_pid" || status=$?
 probe_pid=
 [ "$status" -eq 0 ] || { echo "playback: exit code $status"; cat "$work/err"; exit 1; }
 [ "$(cat QNTRHIGH.TXT)" = "$(printf 'SOMEONE 9 999999\r\n')" ] || { echo "the table changed"; exit 1; }
-SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --playback "$long_recording" \
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --dir . --playback "$long_recording" \
   >"$work/out" 2>"$work/err" &
 probe_pid=$!
 focus_window

@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "launcher/folders.h"
 #include "platform/game_in_progress.h"
 #include "platform/host/common/code_page_437.h"
 #include "platform/host/png_file.h"
@@ -48,8 +49,10 @@ constexpr int DisplayAttempts = 5;
 // picture: over 100 microseconds on a virtual machine), so a screen waiting
 // for a key wakes only ten times a second.
 constexpr int64_t LongestWait = 100000;
-// How long a note stays over the picture.
+// How long a note stays over the picture, and one the player should read
+// before playing.
 constexpr int64_t NoteMicros = 4000000;
+constexpr int64_t StartNoteMicros = 10000000;
 // A wait that ended later than this (the program was held up) is not made up.
 constexpr int64_t LongestLatenessMadeUp = 2000;
 
@@ -77,9 +80,9 @@ SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings
   // Sleeps end within microseconds of their deadline, not the default 50.
   prctl(PR_SET_TIMERSLACK, 1000UL);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A picture is shown the moment the game yields after drawing it, not at
-  // the display's next refresh, unless the player asks for that.
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, settings.vsync ? "1" : "0");
+  // A picture is shown the moment the game yields after drawing it, never
+  // held for the display's next refresh, whatever SDL draws the window with.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // A click on the window's close button is one request to close, not two.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   InstallSignalHandlers();
@@ -159,6 +162,13 @@ void SdlHost::OpenWindow() {
   if (!window_.Open(settings_.scaling, settings_.fullscreen)) {
     CannotOpen("a window", SDL_GetError());
   }
+  if (!startNote_.empty()) Note(startNote_, StartNoteMicros);
+  startNote_.clear();
+}
+
+void SdlHost::NoteAtStart(const std::string& text) {
+  if (text.empty()) return;
+  startNote_ += (startNote_.empty() ? "" : " - ") + text;
 }
 
 void SdlHost::ModeChanged() {
@@ -472,12 +482,8 @@ void SdlHost::SaveScreenshot() {
     if (result == NewPngResult::Written) saved = file;
   }
   std::error_code error;
-  std::string where = folder.empty() ? std::filesystem::current_path(error).string() : folder;
-  // The player's home folder is "~", as a shell writes it.
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/' && where.starts_with(std::string(home) + "/")) {
-    where = "~" + where.substr(std::strlen(home));
-  }
+  const std::string where =
+      ShortPath(folder.empty() ? std::filesystem::current_path(error).string() : folder);
   if (!saved.empty()) {
     Note(saved + " saved in " + where, NoteMicros);
   } else if (result == NewPngResult::Taken) {

@@ -42,6 +42,8 @@ class SdlHost : public Host {
   // Shows `text` (UTF-8) over the picture for `lasting` microseconds; an
   // empty text takes the note away.
   void Note(const std::string& text, int64_t lasting);
+  // A note to show for a while once the window opens (several join up).
+  void NoteAtStart(const std::string& text);
 
   // For the benchmarks.
   SpeakerAudio& Audio() { return speaker_; }
@@ -88,6 +90,7 @@ class SdlHost : public Host {
 
   static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
   int64_t noteUntil_ = Never;  // when the note goes
+  std::string startNote_;      // for when the window opens
 
   PauseClock pause_;
   bool muted_ = settings_.mute;
