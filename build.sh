@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up everything on a Debian 12 machine, builds, and then either starts
 # the game (./build.sh run), runs every test (./build.sh test), serves the
-# browser build on http://localhost:8000/ (./build.sh web) or makes the
-# Debian package build-deb/package/quentaro_<version>_<arch>.deb (./build.sh deb).
+# browser build on http://localhost:8000/ (./build.sh web), makes the Debian
+# source and binary packages in build-deb/ and checks them with lintian
+# (./build.sh deb), or writes the source tarball
+# build-dist/quentaro-<version>.tar.gz of the commit (./build.sh dist).
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-run}
@@ -14,7 +16,8 @@ if [ "$what" = test ]; then
     libxdamage-dev openbox)  # a window manager, for full screen
 fi
 if [ "$what" = test ] || [ "$what" = deb ]; then
-  packages+=(dpkg-dev lintian appstream)  # dpkg-shlibdeps, and the package's checks
+  # The packages' tools and their checks.
+  packages+=(dpkg-dev debhelper lintian appstream desktop-file-utils mandoc)
 fi
 if [ "$what" = test ] || [ "$what" = web ]; then
   # The browser build; the test plays it in headless Chromium.
@@ -39,8 +42,38 @@ if [ ${#missing[@]} -gt 0 ]; then
   exec 9>&-
 fi
 
+# What the source package says it needs to build, when something is missing.
+if [ "$what" = deb ] && ! dpkg-checkbuilddeps >/dev/null 2>&1; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  exec 9>>"${TMPDIR:-/tmp}/quentaro-apt.lock"
+  flock 9
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 build-dep -y -qq ./
+  exec 9>&-
+fi
+
+# The version, given once at the top of CMakeLists.txt.
+version=$(sed -n 's/^project(quentaro VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+# The time of the commit, for every time stamp a package or tarball holds:
+# from git, or in a tarball from the line git archive wrote into .source-date.
+source_date() {
+  if git rev-parse --git-dir >/dev/null 2>&1; then
+    git log -1 --format=%ct
+  else
+    tr -dc 0-9 <.source-date
+  fi
+}
+# The source tarball of the commit checked out (uncommitted changes are not
+# in it), the same bytes wherever and whenever it is made.
+dist() {
+  mkdir -p build-dist
+  local tarball=$PWD/build-dist/quentaro-$version.tar.gz
+  git archive --format=tar --prefix="quentaro-$version/" HEAD | gzip -9n >"$tarball"
+  echo "$tarball"
+}
+
 jobs=$(nproc)
-if [ "$what" != deb ]; then
+if [ "$what" != deb ] && [ "$what" != dist ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   # The game alone (its data comes with it) to play it; everything to test it.
   targets=()
@@ -72,20 +105,33 @@ case "$what" in
     web_build
     exec node tools/serve_web.mjs build-web/page 8000
     ;;
+  dist)
+    dist
+    ;;
   deb)
-    # Installed as Debian installs games, built with Debian's hardening flags.
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-      -DCMAKE_INSTALL_PREFIX=/usr -DQUENTARO_INSTALL_BINDIR=games \
-      "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-      "-DCMAKE_C_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
-      "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-    cmake --build build-deb -j "$jobs"
-    (cd build-deb && cpack >/dev/null)
-    ls "$PWD"/build-deb/package/quentaro_*.deb
+    # Built by dpkg-buildpackage from the tree of the commit (from a tarball:
+    # the tree as unpacked), in a folder of its own inside build-deb, so the
+    # source package holds nothing of a build.
+    epoch=$(source_date)
+    rm -rf build-deb
+    mkdir -p "build-deb/quentaro-$version"
+    if git rev-parse --git-dir >/dev/null 2>&1; then
+      git archive --format=tar HEAD | tar -x -C "build-deb/quentaro-$version"
+    else
+      tar -c --exclude='./build*' --exclude=./node_modules . | tar -x -C "build-deb/quentaro-$version"
+    fi
+    (
+      cd "build-deb/quentaro-$version"
+      SOURCE_DATE_EPOCH=$epoch DEB_BUILD_OPTIONS="parallel=$jobs" \
+        dpkg-buildpackage -us -uc --build=full >../build.log 2>&1 ||
+        { cat ../build.log >&2; exit 1; }
+    )
+    changes=$(ls "$PWD"/build-deb/quentaro_"${version}"_*.changes)
+    lintian --pedantic --fail-on error,warning "$changes" >&2
+    ls "$PWD"/build-deb/quentaro_"${version}"_*.deb
     ;;
   *)
-    echo "usage: $0 run|test|web|deb" >&2
+    echo "usage: $0 run|test|web|deb|dist" >&2
     exit 2
     ;;
 esac

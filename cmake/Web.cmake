@@ -30,7 +30,9 @@ target_link_options(quentaro_web PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=WebYield,WebWait -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_WebFrame,_WebGameInProgress --pre-js ${WEB_DIR}/web_pre.js
   --preload-file ${QUENTARO_NATIVE_BUILD_DIR}/data@/data)
-configure_file(${WEB_DIR}/index.html ${PAGE_DIR}/index.html COPYONLY)
+# The page names its version: the project's, given once at the top of CMakeLists.txt.
+set(QUENTARO_VERSION ${PROJECT_VERSION})
+configure_file(${WEB_DIR}/index.html ${PAGE_DIR}/index.html @ONLY)
 
 include(CTest)
 if(BUILD_TESTING)

@@ -4,8 +4,9 @@
 # entry with a fresh home folder keeping its table in the player's data
 # folder, and nothing but the player's data left after its removal. It
 # installs and removes a package, so it runs only as root and only when asked
-# (CI, or QUENTARO_PACKAGE_TEST=1), never over a quentaro package already
-# there.
+# (CI's .ci/parts/debian.sh, or QUENTARO_PACKAGE_TEST=1), never over a
+# quentaro package already there.
+#   package.sh SOURCE_TREE [PACKAGE.deb]    (without one, ./build.sh deb makes it)
 source=$(realpath "$1")
 if [ "$(id -u)" -ne 0 ] || [ -z "${CI:-}${QUENTARO_PACKAGE_TEST:-}" ]; then
   echo "skipped: runs as root in CI, or with QUENTARO_PACKAGE_TEST=1"
@@ -23,7 +24,11 @@ finish() {
 }
 trap finish EXIT
 
-deb=$(realpath "$(bash "$source/build.sh" deb | tail -n1)")
+if [ -n "${2:-}" ]; then
+  deb=$(realpath "$2")
+else
+  deb=$(realpath "$(bash "$source/build.sh" deb | tail -n1)")
+fi
 [[ "$(basename "$deb")" =~ ^quentaro_[0-9.]+_$(dpkg --print-architecture)\.deb$ ]] ||
   { echo "made $deb"; exit 1; }
 lintian "$deb" >"$work/lintian" 2>&1 || { echo "lintian:"; cat "$work/lintian"; exit 1; }
@@ -35,8 +40,9 @@ for file in /usr/games/quentaro /usr/share/games/quentaro/VGA.DRV \
   /usr/share/games/quentaro/TRIP.FNT /usr/share/games/quentaro/SMAL.FNT \
   /usr/share/games/quentaro/SANS.FNT /usr/share/applications/quentaro.desktop \
   /usr/share/icons/hicolor/scalable/apps/quentaro.svg /usr/share/man/man6/quentaro.6.gz \
-  /usr/share/metainfo/quentaro.metainfo.xml /usr/share/doc/quentaro/copyright \
-  /usr/share/doc/quentaro/HERSHEY-FONTS-LICENSE.txt; do
+  /usr/share/metainfo/org.quentaro.quentaro.metainfo.xml /usr/share/doc/quentaro/copyright \
+  /usr/share/doc/quentaro/HERSHEY-FONTS-LICENSE.txt /usr/share/doc/quentaro/README.md.gz \
+  /usr/share/doc/quentaro/quirks.md.gz /usr/share/doc/quentaro/recording.md.gz; do
   [ -s "$file" ] || { echo "missing: $file"; exit 1; }
 done
 for size in 48 256; do
@@ -46,21 +52,28 @@ for size in 48 256; do
 done
 cmp "$source/data/QNTRHIGH.TXT" /usr/share/games/quentaro/QNTRHIGH.TXT ||
   { echo "the starting table was not copied byte for byte"; exit 1; }
-appstreamcli validate --no-net /usr/share/metainfo/quentaro.metainfo.xml >/dev/null ||
-  { appstreamcli validate --no-net /usr/share/metainfo/quentaro.metainfo.xml; exit 1; }
+metainfo=/usr/share/metainfo/org.quentaro.quentaro.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo" >/dev/null ||
+  { appstreamcli validate --no-net --pedantic "$metainfo"; exit 1; }
+desktop-file-validate /usr/share/applications/quentaro.desktop
+mandoc -T lint -W style /usr/share/man/man6/quentaro.6.gz
 man -w 6 quentaro >/dev/null
+# The man page names the documents as they are installed.
+for document in $(zcat /usr/share/man/man6/quentaro.6.gz | grep -o '[A-Za-z]*\.md\.gz' | sort -u); do
+  [ -s "/usr/share/doc/quentaro/$document" ] || { echo "the man page names $document"; exit 1; }
+done
 
-# Started as the desktop starts it: its entry's command, in the home folder.
+# Started as the desktop starts it: its entry's command, in the home folder,
+# by its full path, so a session whose PATH lacks /usr/games still has it.
 home="$work/home"
 mkdir "$home"
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/quentaro.desktop)
-[ "$(PATH=/usr/games:/usr/bin:/bin command -v "${command%% *}")" = /usr/games/quentaro ] ||
-  { echo "the entry starts $command"; exit 1; }
+[ "${command%% *}" = /usr/games/quentaro ] || { echo "the entry starts $command"; exit 1; }
 start_xvfb 1600x1200
 start() {
   cd "$home"
   # shellcheck disable=SC2086
-  env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/games:/usr/bin:/bin SDL_AUDIODRIVER=dummy \
+  env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy \
     SDL_RENDER_DRIVER=software $command >"$work/out" 2>"$work/err" &
   probe_pid=$!
   focus_window

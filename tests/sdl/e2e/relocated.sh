@@ -15,12 +15,14 @@ fi
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/quentaro share/games/quentaro/VGA.DRV share/games/quentaro/TRIP.FNT \
-  share/applications/quentaro.desktop share/metainfo/quentaro.metainfo.xml \
+  share/applications/quentaro.desktop share/metainfo/org.quentaro.quentaro.metainfo.xml \
   share/icons/hicolor/scalable/apps/quentaro.svg share/man/man6/quentaro.6.gz \
-  share/doc/quentaro/HERSHEY-FONTS-LICENSE.txt share/doc/quentaro/quirks.md \
-  share/doc/quentaro/recording.md; do
+  share/doc/quentaro/HERSHEY-FONTS-LICENSE.txt share/doc/quentaro/quirks.md.gz \
+  share/doc/quentaro/recording.md.gz share/doc/quentaro/README.md.gz share/doc/quentaro/LICENSE; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
+grep -qx "Exec=$prefix/bin/quentaro --user-dir" "$prefix/share/applications/quentaro.desktop" ||
+  { echo "the menu entry does not start this install:"; cat "$prefix/share/applications/quentaro.desktop"; exit 1; }
 cmp "$source/data/QNTRHIGH.TXT" "$prefix/share/games/quentaro/QNTRHIGH.TXT" ||
   { echo "the starting table was not copied byte for byte"; exit 1; }
 
