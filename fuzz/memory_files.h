@@ -24,7 +24,11 @@ inline ino_t generation = 1;  // a new one with every rename, as a save makes
 
 constexpr int ReadFd = 100, WriteFd = 101;
 
-inline int Open(const char* path, int flags) {
+inline int OpenAt(int, const char* path, int flags, mode_t) {
+  if ((flags & O_DIRECTORY) != 0) {  // the folder, to flush it after a save
+    errno = ENOTDIR;
+    return -1;
+  }
   if ((flags & O_ACCMODE) == O_RDONLY) {
     if (!exists || std::strcmp(path, "QNTRHIGH.TXT") != 0) {
       errno = ENOENT;
@@ -68,13 +72,14 @@ inline int Close(int) {
   --openFiles;
   return 0;
 }
-inline int Rename(const char*, const char*) {
+inline int RenameAt(int, const char*, const char*, bool) {
   contents = written;
   ++generation;
   exists = true;
   return 0;
 }
-inline int Unlink(const char*) { return 0; }
+inline int UnlinkAt(int, const char*) { return 0; }
+inline int MkdirAt(int, const char*, mode_t) { return 0; }
 inline int Stat(const char*, struct stat* status) {
   if (!exists) {
     errno = ENOENT;
@@ -94,7 +99,7 @@ inline ssize_t Readlink(const char*, char*, size_t) {
   return -1;
 }
 
-constexpr FileCalls Calls = {Open,   Read,  Write, Fsync,  Close,  Rename,
-                             Unlink, Fstat, Stat,  Fchmod, Fchown, Readlink};
+constexpr FileCalls Calls = {OpenAt,  Read,  Write, Fsync,  Close,  RenameAt, UnlinkAt,
+                             MkdirAt, Fstat, Stat,  Fchmod, Fchown, Readlink};
 
 }  // namespace memory_files

@@ -1,73 +1,102 @@
 #include "high_score_replays.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <vector>
 
+#include "platform/safe_files.h"
 #include "scores/high_score_file.h"
 #include "scores/starting_high_scores.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* ReplayFolder = "replays";
-constexpr const char* IndexName = "replays/index.txt";
+constexpr const char* IndexName = "index.txt";
+// Ten lines each; far more than a table or an index the game writes holds.
+constexpr size_t LargestTable = 1 << 16;
+constexpr size_t LargestIndex = 1 << 16;
 
-// The first ten lines of a table, without their line ends.
-std::vector<std::string> TableLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::istringstream in{std::string(text)};
-  for (std::string line; lines.size() < 10 && std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+// The folder "replays" of the current directory, opened as a folder and never
+// through a link: every name used in it stays inside it. With `like` it is
+// made when missing, with that file's group and group permissions. -1 with
+// the reason in `error`.
+int OpenReplayFolder(const std::optional<FileLooks>& like, std::string& error) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
+  int fd = SystemFileCalls.openat(AT_FDCWD, ReplayFolder, flags, 0);
+  if (fd < 0 && errno == ENOENT && like) {
+    if (SystemFileCalls.mkdirat(AT_FDCWD, ReplayFolder, 0777) == 0) {
+      fd = SystemFileCalls.openat(AT_FDCWD, ReplayFolder, flags, 0);
+      struct stat status;
+      if (fd >= 0 && SystemFileCalls.fstat(fd, &status) == 0) {
+        // Whoever may read or write the table may list and use the folder;
+        // a set-group-ID bit it took from its parent stays.
+        const mode_t access = like->permissions & 0666;
+        SystemFileCalls.fchown(fd, uid_t(-1), like->group);
+        SystemFileCalls.fchmod(fd,
+                               (status.st_mode & (S_ISGID | 0700)) | access | (access & 0444) >> 2);
+      }
+    }
   }
-  return lines;
+  if (fd < 0) {
+    const bool link = errno == ELOOP || errno == ENOTDIR;
+    error = std::string(ReplayFolder) + ": " +
+            (link ? "not a folder of the game's own" : FileErrorText(errno));
+  }
+  return fd;
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+// The names the game gives its recordings: game-YYYYMMDD-HHMMSS-N.qrec. No
+// other file in the folder is ever removed.
+bool IsReplayName(const std::string& name) {
+  constexpr std::string_view Pattern = "game-dddddddd-dddddd-";
+  if (name.size() <= Pattern.size() + 5 || !name.ends_with(".qrec")) return false;
+  for (size_t i = 0; i < name.size() - 5; ++i) {
+    const bool digit = name[i] >= '0' && name[i] <= '9';
+    if (i < Pattern.size() ? (Pattern[i] == 'd' ? !digit : name[i] != Pattern[i]) : !digit) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Each entry of a table as the game reads it, in the line the game writes
+// for it: a hand-edited line matches the entry it reads as.
+std::vector<std::string> EntryLines(std::string_view table) {
+  const HighScoreTable entries = HighScoresIn(table);
+  std::vector<std::string> lines;
+  for (int rank = 1; rank <= 10; ++rank) lines.push_back(HighScoreLine(entries[rank]));
+  return lines;
 }
 
 struct IndexEntry {
   std::string file, line;  // a recording in replays/, and the table line it belongs to
 };
 
-std::vector<IndexEntry> ReadIndex() {
+std::vector<IndexEntry> ReadIndex(int folder) {
+  std::string text;
+  ReadFileGuarded(folder, IndexName, LargestIndex, text, false);
   std::vector<IndexEntry> index;
-  std::ifstream in(IndexName, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
     const size_t tab = line.find('\t');
-    const std::string file = line.substr(0, tab);
-    // Only plain names inside the folder: an index edited by hand names nothing else.
-    if (tab == std::string::npos || file.empty() || file.find('/') != std::string::npos ||
-        file[0] == '.') {
-      continue;
+    if (tab != std::string::npos && IsReplayName(line.substr(0, tab))) {
+      index.push_back({line.substr(0, tab), line.substr(tab + 1)});
     }
-    index.push_back({file, line.substr(tab + 1)});
   }
   return index;
 }
 
-// Written beside and renamed over, as every save is.
-bool WriteIndex(const std::vector<IndexEntry>& index, std::string& error) {
-  const std::string temporary = std::string(IndexName) + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (const IndexEntry& entry : index) out << entry.file << '\t' << entry.line << '\n';
-    out.flush();
-    if (!out) {
-      error = temporary + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), IndexName) != 0) {
-    error = std::string(IndexName) + ": " + std::strerror(errno);
+bool WriteIndex(int folder, const std::vector<IndexEntry>& index, const WriteRules& rules,
+                std::string& error) {
+  std::string text;
+  for (const IndexEntry& entry : index) text += entry.file + '\t' + entry.line + '\n';
+  if (const int failure = WriteFileSafely(folder, IndexName, text, rules)) {
+    error = std::string(ReplayFolder) + "/" + IndexName + ": " + FileErrorText(failure);
     return false;
   }
   return true;
@@ -84,56 +113,86 @@ std::string TableBeforeSave(const Recording& recording) {
   return std::string(StartingHighScores);
 }
 
-// A name in replays/ that no file has: the date and time, and a number.
-std::string NewReplayName() {
+// The recording under a new name in the folder: the date and time, and the
+// first number no file has. "" with the reason in `error`.
+std::string SaveNewReplay(int folder, const Recording& recording, const WriteRules& rules,
+                          std::string& error) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string bytes = EncodeRecording(recording);
   for (int n = 1;; ++n) {
     const std::string name = std::string("game-") + stamp + "-" + std::to_string(n) + ".qrec";
-    std::error_code ignored;
-    if (!fs::exists(fs::path(ReplayFolder) / name, ignored)) return name;
+    const int failure = WriteFileSafely(folder, name, bytes, rules);
+    if (failure == 0) return name;
+    if (failure != EEXIST) {
+      error = std::string(ReplayFolder) + "/" + name + ": " + FileErrorText(failure);
+      return "";
+    }
   }
 }
+
+// The table file's permissions and group, for the files kept beside it.
+std::optional<FileLooks> TableLooks() {
+  struct stat status;
+  if (SystemFileCalls.stat(HighScoreFileName, &status) != 0) return std::nullopt;
+  return LooksOf(status);
+}
+
+// The folder, locked against other games' bookkeeping while it lives.
+struct LockedFolder {
+  int fd = -1;
+  ~LockedFolder() {
+    if (fd >= 0) SystemFileCalls.close(fd);  // and the lock with it
+  }
+};
 
 }  // namespace
 
 void KeepReplays(Recorder& recorder) {
   recorder.onSaved = [&recorder](const std::string& saved) {
-    if (fs::path(saved).filename() != HighScoreFileName) return;
-    // The table as the game read it, before the save; the run up to the
-    // save, cut at its next step.
+    if (saved != HighScoreFileName && !saved.ends_with(std::string("/") + HighScoreFileName)) {
+      return;
+    }
+    // Still inside the save, which keeps other games' saves out: the table as
+    // the game read it, the table it wrote, and the folder locked, so that the
+    // next game's bookkeeping comes after this one's.
     const std::string before = TableBeforeSave(recorder.Snapshot());
-    recorder.SnapshotAtNextStep([before, &recorder](const Recording& run) {
+    std::string written, error;
+    ReadFileGuarded(AT_FDCWD, HighScoreFileName, LargestTable, written);
+    auto folder = std::make_shared<LockedFolder>();
+    folder->fd = OpenReplayFolder(TableLooks(), error);
+    if (folder->fd >= 0) LockWhileHolderLives(folder->fd);
+    // The run up to the save, cut at its next step.
+    recorder.SnapshotAtNextStep([before, written, folder, error, &recorder](const Recording& run) {
       // Watched from the start of the game that made the entry.
       Recording game = run;
       game.watchFrom = recorder.GameStartRead();
-      std::string error;
-      if (!KeepReplayOfNewEntry(game, before, error)) {
-        std::fprintf(stderr, "quentaro: the game behind the new high score: %s\n", error.c_str());
+      std::string why = error;
+      if (folder->fd < 0 || !KeepReplayOfNewEntry(folder->fd, game, before, written, why)) {
+        std::fprintf(stderr, "quentaro: the game behind the new high score: %s\n", why.c_str());
       }
     });
   };
 }
 
-bool KeepReplayOfNewEntry(const Recording& recording, const std::string& tableBefore,
-                          std::string& error) {
-  const std::vector<std::string> now = TableLines(FileText(HighScoreFileName));
-  const std::vector<std::string> before = TableLines(tableBefore);
+bool KeepReplayOfNewEntry(int folder, const Recording& recording, const std::string& tableBefore,
+                          const std::string& tableAfter, std::string& error) {
+  const std::vector<std::string> now = EntryLines(tableAfter);
+  const std::vector<std::string> before = EntryLines(tableBefore);
   // The new entry is where the table first differs from what the game read.
   size_t rank = 0;
-  while (rank < now.size() && rank < before.size() && now[rank] == before[rank]) ++rank;
+  while (rank < now.size() && now[rank] == before[rank]) ++rank;
   if (rank == now.size()) return true;  // nothing entered
 
-  std::error_code ignored;
-  fs::create_directory(ReplayFolder, ignored);
-  const std::string name = NewReplayName();
-  if (!SaveRecording(std::string(ReplayFolder) + "/" + name, recording, error)) return false;
+  const WriteRules rules{true, TableLooks()};
+  const std::string name = SaveNewReplay(folder, recording, {false, rules.looks}, error);
+  if (name.empty()) return false;
 
-  // Every other entry keeps its game, found by its line.
-  std::vector<IndexEntry> old = ReadIndex(), index;
+  // Every other entry keeps its game, found by what the entry is.
+  std::vector<IndexEntry> old = ReadIndex(folder), index;
   std::vector<bool> kept(old.size(), false);
   for (size_t i = 0; i < now.size(); ++i) {
     if (i == rank) {
@@ -148,22 +207,33 @@ bool KeepReplayOfNewEntry(const Recording& recording, const std::string& tableBe
       }
     }
   }
-  if (!WriteIndex(index, error)) return false;
+  if (!WriteIndex(folder, index, rules, error)) return false;
   for (size_t j = 0; j < old.size(); ++j) {
-    if (!kept[j]) fs::remove(fs::path(ReplayFolder) / old[j].file, ignored);
+    if (!kept[j]) SystemFileCalls.unlinkat(folder, old[j].file.c_str());
   }
   return true;
 }
 
 std::string ReplayOfRank(int rank, std::string& error) {
-  const std::vector<std::string> table = TableLines(FileText(HighScoreFileName));
-  if (rank < 1 || static_cast<size_t>(rank) > table.size()) {
+  std::string table;
+  if (const int failure = ReadFileGuarded(AT_FDCWD, HighScoreFileName, LargestTable, table)) {
+    error = std::string(HighScoreFileName) + ": " + FileErrorText(failure);
+    return "";
+  }
+  if (rank < 1 || rank > 10) {
     error = "the table has no rank " + std::to_string(rank);
     return "";
   }
-  for (const IndexEntry& entry : ReadIndex()) {
-    if (entry.line == table[rank - 1]) return std::string(ReplayFolder) + "/" + entry.file;
+  const std::vector<std::string> lines = EntryLines(table);
+  const std::string& line = lines[rank - 1];
+  LockedFolder folder;
+  folder.fd = OpenReplayFolder(std::nullopt, error);
+  if (folder.fd < 0) return "";
+  // Entries that read the same are in the index in the table's order.
+  auto same = std::count(lines.begin(), lines.begin() + rank - 1, line);
+  for (const IndexEntry& entry : ReadIndex(folder.fd)) {
+    if (entry.line == line && same-- == 0) return std::string(ReplayFolder) + "/" + entry.file;
   }
-  error = "no recorded game for rank " + std::to_string(rank) + " (" + table[rank - 1] + ")";
+  error = "no recorded game for rank " + std::to_string(rank) + " (" + line + ")";
   return "";
 }

@@ -14,12 +14,12 @@
 // a failure is one line on standard error.
 void KeepReplays(Recorder& recorder);
 
-// After a save of the table over `tableBefore` (as the game last read it):
-// `recording` is the run up to the save, and the entry the save put into the
-// table gets it. Files of entries that fell off are removed. False with the
-// reason in `error`.
-bool KeepReplayOfNewEntry(const Recording& recording, const std::string& tableBefore,
-                          std::string& error);
+// After a save wrote `tableAfter` over `tableBefore` (as the game last read
+// it): `recording` is the run up to the save, and the entry the save put
+// into the table gets it, in the replays folder `folder`. Files of entries
+// that fell off are removed. False with the reason in `error`.
+bool KeepReplayOfNewEntry(int folder, const Recording& recording, const std::string& tableBefore,
+                          const std::string& tableAfter, std::string& error);
 
 // The file of the recorded game behind rank `rank` (1..10) of the table as
 // it stands, or "" with the reason in `error`.

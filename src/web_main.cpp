@@ -9,8 +9,8 @@
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
 #include "platform/host/web/web_host.h"
-#include "platform/read_file.h"
 #include "platform/replay/player.h"
+#include "platform/safe_files.h"
 #include "shell/program.h"
 
 namespace {
@@ -42,11 +42,11 @@ void PlayBackIfAsked() {
 
 // Puts the shipped table in the current directory unless a table is there.
 void StartTableIfNone() {
-  const auto table = ReadFileUpTo("/data/QNTRHIGH.TXT", 1 << 16);
-  std::FILE* file = table ? std::fopen("QNTRHIGH.TXT", "wbx") : nullptr;
-  if (file == nullptr) return;
-  std::fwrite(table->data(), 1, table->size(), file);
-  std::fclose(file);
+  std::string table;
+  if (access("QNTRHIGH.TXT", F_OK) == 0 || ReadFileGuarded("/data/QNTRHIGH.TXT", 1 << 16, table)) {
+    return;
+  }
+  WriteFileSafely(AT_FDCWD, "QNTRHIGH.TXT", table);
 }
 
 }  // namespace

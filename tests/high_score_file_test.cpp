@@ -203,8 +203,10 @@ bool Strikes(const std::string& call) {
 
 const FileCalls FaultyFileCalls = [] {
   FileCalls calls = SystemFileCalls;
-  calls.open = [](const char* path, int flags) {
-    return Strikes("open") ? -1 : SystemFileCalls.open(path, flags);
+  calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+    // The folder, opened to flush it once the save is done, may fail unseen.
+    if ((flags & O_DIRECTORY) != 0) return SystemFileCalls.openat(folder, name, flags, mode);
+    return Strikes("open") ? -1 : SystemFileCalls.openat(folder, name, flags, mode);
   };
   calls.read = [](int fd, void* buffer, size_t count) -> ssize_t {
     return Strikes("read") ? -1 : SystemFileCalls.read(fd, buffer, count);
@@ -219,8 +221,8 @@ const FileCalls FaultyFileCalls = [] {
     int result = SystemFileCalls.close(fd);
     return Strikes("close") ? -1 : result;
   };
-  calls.rename = [](const char* from, const char* to) {
-    return Strikes("rename") ? -1 : SystemFileCalls.rename(from, to);
+  calls.renameat = [](int folder, const char* from, const char* to, bool replace) {
+    return Strikes("rename") ? -1 : SystemFileCalls.renameat(folder, from, to, replace);
   };
   return calls;
 }();
@@ -294,14 +296,14 @@ bool MountReadOnly(const fs::path& folder) {
 // namespace may be made.
 const FileCalls ReadOnlyFileCalls = [] {
   FileCalls calls = SystemFileCalls;
-  calls.open = [](const char* path, int flags) {
+  calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
     if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)) {
       errno = EROFS;
       return -1;
     }
-    return SystemFileCalls.open(path, flags);
+    return SystemFileCalls.openat(folder, name, flags, mode);
   };
-  calls.rename = [](const char*, const char*) {
+  calls.renameat = [](int, const char*, const char*, bool) {
     errno = EROFS;
     return -1;
   };

@@ -4,8 +4,10 @@
 #include "high_score_replays.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -80,4 +82,112 @@ TEST(HighScoreReplaysTest, EachEntryKeepsItsGameUntilItFallsOff) {
   EXPECT_NE(second, first);
   EXPECT_FALSE(std::filesystem::exists(first));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("replays"), {}), 2);  // and the index
+}
+
+namespace {
+
+// A table of ten entries that any game beats.
+void WriteBeatableTable() {
+  std::ofstream table("QNTRHIGH.TXT", std::ios::binary);
+  for (int rank = 1; rank <= 10; ++rank) table << "LOW     1     " << rank << "\r\n";
+}
+
+std::string Stamp(std::time_t when) {
+  char stamp[32];
+  std::tm local{};
+  localtime_r(&when, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return stamp;
+}
+
+}  // namespace
+
+TEST(HighScoreReplaysTest, LinksPlantedInTheFolderAreNeverFollowed) {
+  ScratchDirectory directory;
+  WriteBeatableTable();
+  WriteWholeFile("victim", "another player's file");
+  std::filesystem::create_directory("replays");
+  // Every name the game's own files could be written under before their own
+  // name, for the next few seconds.
+  std::vector<std::string> planted = {"replays/index.txt.new"};
+  for (std::time_t when = std::time(nullptr); when < std::time(nullptr) + 5; ++when) {
+    for (int n = 1; n <= 2; ++n) {
+      planted.push_back("replays/game-" + Stamp(when) + "-" + std::to_string(n) + ".qrec.new");
+    }
+  }
+  for (const std::string& link : planted) std::filesystem::create_symlink("../victim", link);
+  PlayKeepingReplays(1);
+  EXPECT_EQ(ReadWholeFile("victim"), "another player's file");
+  EXPECT_FALSE(ReplayOf(1).empty());
+  for (const auto& entry : std::filesystem::directory_iterator("replays")) {
+    if (entry.path().extension() != ".new") {
+      EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+    }
+  }
+}
+
+TEST(HighScoreReplaysTest, AFolderThatIsALinkIsNeverUsed) {
+  ScratchDirectory directory;
+  WriteBeatableTable();
+  // Another player's own replays, and a link to them where the game keeps its own.
+  std::filesystem::create_directory("theirs");
+  const std::string theirs = "game-20200101-000000-1.qrec";
+  WriteWholeFile("theirs/" + theirs, "their game");
+  WriteWholeFile("theirs/index.txt", theirs + "\tNOBODY  1      1\n");
+  std::filesystem::create_directory_symlink("theirs", "replays");
+  PlayKeepingReplays(1);
+  EXPECT_EQ(ReadWholeFile("theirs/" + theirs), "their game");
+  EXPECT_EQ(ReadWholeFile("theirs/index.txt"), theirs + "\tNOBODY  1      1\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("theirs"), {}), 2);
+  EXPECT_TRUE(ReplayOf(1).empty());
+}
+
+TEST(HighScoreReplaysTest, OnlyFilesTheGameNamesAreEverRemoved) {
+  ScratchDirectory directory;
+  WriteBeatableTable();
+  std::filesystem::create_directory("replays");
+  WriteWholeFile("outside", "kept");
+  WriteWholeFile("replays/notes.txt", "kept");
+  // An index edited by hand, naming files the game never makes.
+  WriteWholeFile("replays/index.txt",
+                 "../outside\tLOW     1     10\nnotes.txt\tLOW     1      9\n"
+                 "game-1-1.qrec/..\tLOW     1      8\n");
+  PlayKeepingReplays(1);
+  EXPECT_EQ(ReadWholeFile("outside"), "kept");
+  EXPECT_EQ(ReadWholeFile("replays/notes.txt"), "kept");
+}
+
+TEST(HighScoreReplaysTest, TheReplaysTakeTheTablesGroupAndPermissions) {
+  ScratchDirectory directory;
+  WriteBeatableTable();
+  ASSERT_EQ(chmod("QNTRHIGH.TXT", 0664), 0);
+  const mode_t oldMask = umask(022);
+  PlayKeepingReplays(1);
+  umask(oldMask);
+  struct stat folder, replay, index;
+  ASSERT_EQ(stat("replays", &folder), 0);
+  ASSERT_EQ(stat(ReplayOf(1).c_str(), &replay), 0);
+  ASSERT_EQ(stat("replays/index.txt", &index), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0775u);
+  EXPECT_EQ(replay.st_mode & 0777, 0664u);
+  EXPECT_EQ(index.st_mode & 0777, 0664u);
+}
+
+TEST(HighScoreReplaysTest, AnEntryIsMatchedByWhatTheGameReadsNotByItsLine) {
+  ScratchDirectory directory;
+  WriteBeatableTable();
+  PlayKeepingReplays(1);
+  const std::string mine = ReplayOf(1);
+  ASSERT_FALSE(mine.empty());
+  // The table edited by hand: a blank after the first entry's name, which
+  // reads as the same entry, and one above it.
+  std::string table = ReadWholeFile("QNTRHIGH.TXT");
+  table.insert(8, " ");
+  WriteWholeFile("QNTRHIGH.TXT", "AAAAAAAA 9 900000\r\n" + table);
+  EXPECT_EQ(ReplayOf(2), mine);
+  PlayKeepingReplays(1);
+  EXPECT_TRUE(ReplayOf(1).empty());
+  EXPECT_EQ(ReplayOf(2), mine);
+  EXPECT_FALSE(ReplayOf(3).empty());
+  EXPECT_NE(ReplayOf(3), mine);
 }

@@ -38,39 +38,50 @@ bool Strikes(const char* call) {
   return true;
 }
 
-const FileCalls Faulty = {
-    [](const char* path, int flags) {
-      if (Strikes("open")) return -1;
-      int fd = SystemFileCalls.open(path, flags);
-      if ((flags & O_CREAT) == 0) checkHandle = fd;
-      return fd;
-    },
-    SystemFileCalls.read,
-    [](int fd, const void* buffer, size_t count) -> ssize_t {
-      if (Strikes("write")) return failWith == 0 ? 0 : -1;
-      return SystemFileCalls.write(fd, buffer, count < largestWrite ? count : largestWrite);
-    },
-    [](int fd) { return Strikes("fsync") ? -1 : SystemFileCalls.fsync(fd); },
-    [](int fd) {
-      int result = SystemFileCalls.close(fd);  // a failed close lets go of the handle too
-      return Strikes(fd == checkHandle ? "close unwritten" : "close") ? -1 : result;
-    },
-    [](const char* from, const char* to) {
-      return Strikes("rename") ? -1 : SystemFileCalls.rename(from, to);
-    },
-    [](const char* path) {
-      if (unlinkFails) {
-        errno = EACCES;
-        return -1;
-      }
-      return SystemFileCalls.unlink(path);
-    },
-    SystemFileCalls.fstat,
-    SystemFileCalls.stat,
-    SystemFileCalls.fchmod,
-    SystemFileCalls.fchown,
-    SystemFileCalls.readlink,
-};
+// The folder is opened only to flush it once the new file has its name: its
+// calls may fail without a word.
+int folderHandle = -1;
+
+const FileCalls Faulty = [] {
+  FileCalls calls = SystemFileCalls;
+  calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+    if ((flags & O_DIRECTORY) != 0) {
+      folderHandle =
+          Strikes("open folder") ? -1 : SystemFileCalls.openat(folder, name, flags, mode);
+      return folderHandle;
+    }
+    if (Strikes("open")) return -1;
+    int fd = SystemFileCalls.openat(folder, name, flags, mode);
+    if ((flags & O_CREAT) == 0) checkHandle = fd;
+    return fd;
+  };
+  calls.write = [](int fd, const void* buffer, size_t count) -> ssize_t {
+    if (Strikes("write")) return failWith == 0 ? 0 : -1;
+    return SystemFileCalls.write(fd, buffer, count < largestWrite ? count : largestWrite);
+  };
+  calls.fsync = [](int fd) {
+    return Strikes(fd == folderHandle ? "fsync folder" : "fsync") ? -1 : SystemFileCalls.fsync(fd);
+  };
+  calls.close = [](int fd) {
+    int result = SystemFileCalls.close(fd);  // a failed close lets go of the handle too
+    const char* call = fd == checkHandle    ? "close unwritten"
+                       : fd == folderHandle ? "close folder"
+                                            : "close";
+    if (fd == folderHandle) folderHandle = -1;
+    return Strikes(call) ? -1 : result;
+  };
+  calls.renameat = [](int folder, const char* from, const char* to, bool replace) {
+    return Strikes("rename") ? -1 : SystemFileCalls.renameat(folder, from, to, replace);
+  };
+  calls.unlinkat = [](int folder, const char* name) {
+    if (unlinkFails) {
+      errno = EACCES;
+      return -1;
+    }
+    return SystemFileCalls.unlinkat(folder, name);
+  };
+  return calls;
+}();
 
 // The errors each call can meet on a save, and the run-time error for each.
 struct Failure {
@@ -83,8 +94,9 @@ std::vector<Failure> FailuresOf(const std::string& call) {
             {EMFILE, 4}, {ENFILE, 4}, {ENOSPC, 101}, {EDQUOT, 101}};
   }
   if (call == "write") return {{ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101}, {EIO, 101}, {0, 101}};
-  // Nothing was written through the handle that only checked the old file.
-  if (call == "close unwritten") return {};
+  // Nothing was written through the handle that only checked the old file;
+  // the folder is flushed after the new file has its name.
+  if (call == "close unwritten" || call.ends_with(" folder")) return {};
   if (call == "fsync" || call == "close") return {{EIO, 101}, {ENOSPC, 101}, {EDQUOT, 101}};
   return {{EACCES, 5}, {EPERM, 5}, {EROFS, 5}, {EBUSY, 5}, {ENOSPC, 101}, {EDQUOT, 101}};
 }

@@ -1,6 +1,7 @@
 #include "launcher/settings.h"
 
 #include <ini.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <set>
+
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -177,6 +180,9 @@ const std::vector<Rule>& Rules() {
   return rules;
 }
 
+// Far more than every setting and key takes.
+constexpr size_t LargestSettingsFile = 1 << 16;
+
 constexpr const char* NotASetting = "not a 'key = value' line; ignored";
 
 struct FileReader {
@@ -295,7 +301,10 @@ std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::st
 
 void ReadSettingsFile(const std::string& path, Settings& settings, const KeyNameCheck& isKeyName,
                       std::ostream& warnings) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
+  std::string text;
+  // A pipe, a device or a giant is no settings file.
+  if (ReadFileGuarded(path, LargestSettingsFile, text) != 0 || text.empty()) return;
+  std::FILE* file = fmemopen(text.data(), text.size(), "r");
   if (!file) return;
   FileReader reader{file, path, isKeyName, warnings, settings};
   const int firstError = ini_parse_stream(ReadLine, &reader, TakeLine, &reader);

@@ -6,7 +6,7 @@
 #include "platform/graph.h"
 #include "platform/graph_state.h"
 #include "platform/host/host.h"
-#include "platform/read_file.h"
+#include "platform/safe_files.h"
 #include "platform/video.h"
 
 namespace {
@@ -28,10 +28,11 @@ void Fail(int16_t result) { Graph().result = result; }
 int16_t LoadDriver(const std::string& directory) {
   std::optional<std::string> path = FindDriverFile(directory, DriverFileName);
   if (!path) return grFileNotFound;
-  std::optional<std::string> bytes = ReadFileUpTo(*path, MaxDriverFileSize);
-  if (!bytes) return grFileNotFound;
-  if (bytes->size() > MaxDriverFileSize) return grInvalidDriver;
-  std::optional<DriverMode> mode = ParseDriverFile(*bytes);
+  std::string bytes;
+  if (const int error = ReadFileGuarded(*path, MaxDriverFileSize, bytes)) {
+    return error == EFBIG ? grInvalidDriver : grFileNotFound;
+  }
+  std::optional<DriverMode> mode = ParseDriverFile(bytes);
   if (!mode) return grInvalidDriver;
   if (mode->width != ScreenWidth || mode->height != ScreenHeight || mode->colors != 16) {
     return grInvalidMode;

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/read_file.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ std::vector<uint8_t> SerializeStrokedFont(const StrokedFont& font) {
 }
 
 std::optional<StrokedFont> LoadStrokedFont(const std::string& path) {
-  std::optional<std::string> bytes = ReadFileUpTo(path, MaxFileSize);
-  if (!bytes || bytes->size() > MaxFileSize) return std::nullopt;
-  return ParseStrokedFont({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+  std::string bytes;
+  if (ReadFileGuarded(path, MaxFileSize, bytes) != 0) return std::nullopt;
+  return ParseStrokedFont({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <random>
 #include <thread>
 
 #include "platform/format.h"
@@ -22,25 +21,14 @@ constexpr size_t BufferSize = 128;    // bytes read or written by one call
 constexpr size_t IntegerLength = 32;  // characters of a number that count
 constexpr size_t RealLength = 64;
 
-int SystemOpen(const char* path, int flags) { return ::open(path, flags | O_CLOEXEC, 0666); }
-int SystemStat(const char* path, struct stat* status) { return ::stat(path, status); }
-
 // How long a save waits for another instance's save to finish.
 constexpr auto LongestLockWait = std::chrono::seconds(2);
 // Symbolic links followed from a name to its file before giving up.
 constexpr int MostLinks = 40;
-// Names tried for a new file before giving up.
-constexpr int MostNewNames = 100;
 
 FileVersion VersionFrom(const struct stat& status) {
   return {true, status.st_dev, status.st_ino, status.st_size,
           int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The file `path` leads to through symbolic links; `path` itself when it is
@@ -55,16 +43,6 @@ std::string FollowLinks(std::string path) {
         to.front() == '/' || path.find('/') == std::string::npos ? to : FolderOf(path) + "/" + to;
   }
   return path;
-}
-
-// A new name beside `path`: six random letters and digits on, for a name no
-// one can plant a file under beforehand.
-std::string NewNameBeside(const std::string& path) {
-  static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::random_device source;
-  std::string name = path + ".";
-  for (int i = 0; i < 6; ++i) name += Letters[source() % (sizeof Letters - 1)];
-  return name;
 }
 
 // The run-time error number for the operating system's `error`; `otherwise`
@@ -94,7 +72,7 @@ int ErrorNumber(int error, int otherwise) {
 // Lets go of everything the file holds: the handle and an unfinished new file.
 void Release(TextFile& f) {
   if (f.fd >= 0) fileCalls.close(f.fd);
-  if (f.mode == TextFile::Mode::Output) fileCalls.unlink(f.newName.c_str());
+  f.newFile.Abandon();
   f.fd = -1;
   f.mode = TextFile::Mode::Closed;
   f.buffer.clear();
@@ -177,22 +155,11 @@ bool IsReal(const std::string& text) {
 }
 
 void Flush(TextFile& f) {
-  size_t done = 0;
-  while (done < f.buffer.size()) {
-    ssize_t put = fileCalls.write(f.fd, f.buffer.data() + done, f.buffer.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) Fail(f, ErrorNumber(errno, DiskFull));
-    if (put == 0) Fail(f, DiskFull);
-    done += static_cast<size_t>(put);
-  }
+  if (int error = f.newFile.Write(f.buffer)) Fail(f, ErrorNumber(error, DiskFull));
   f.buffer.clear();
 }
 
 }  // namespace
-
-const FileCalls SystemFileCalls = {SystemOpen, ::read,  ::write,    ::fsync,  ::close,  ::rename,
-                                   ::unlink,   ::fstat, SystemStat, ::fchmod, ::fchown, ::readlink};
-FileCalls fileCalls = SystemFileCalls;
 
 TextFile::~TextFile() { Release(*this); }
 
@@ -234,13 +201,10 @@ bool ResetIfExists(TextFile& f) {
   if (f.inMemory) {
     f.buffer = f.text;
   } else {
-    f.fd = fileCalls.open(f.name.c_str(), O_RDONLY | O_NONBLOCK);
+    struct stat status;
+    f.fd = OpenRegularFile(AT_FDCWD, f.name, true, status, fileCalls);
     if (f.fd < 0 && errno == ENOENT) return false;
     if (f.fd < 0) Fail(f, ErrorNumber(errno, FileAccessDenied));
-    struct stat status;
-    if (fileCalls.fstat(f.fd, &status) != 0) Fail(f, ErrorNumber(errno, FileAccessDenied));
-    // A pipe, a device or a folder could keep the game waiting for ever.
-    if (!S_ISREG(status.st_mode)) Fail(f, FileAccessDenied);
     f.version = VersionFrom(status);
   }
   f.mode = TextFile::Mode::Input;
@@ -253,46 +217,27 @@ void Reset(TextFile& f) {
 
 void Rewrite(TextFile& f) {
   Release(f);
-  f.target = FollowLinks(f.name);
-  // An existing file that may not be written stays as it is.
-  int old = fileCalls.open(f.target.c_str(), O_WRONLY | O_NONBLOCK);
+  const std::string target = FollowLinks(f.name);
+  // An existing file that may not be written stays as it is; the new one
+  // takes its permissions and group.
+  WriteRules rules;
+  int old = fileCalls.openat(AT_FDCWD, target.c_str(), O_WRONLY | O_NONBLOCK, 0);
   if (old < 0 && errno != ENOENT) Fail(f, ErrorNumber(errno, FileAccessDenied));
-  f.keepsOld = false;
   if (old >= 0) {
     struct stat status;
-    if (fileCalls.fstat(old, &status) == 0) {
-      f.keepsOld = true;
-      f.oldPermissions = status.st_mode & 0777;
-      f.oldGroup = status.st_gid;
-    }
+    if (fileCalls.fstat(old, &status) == 0) rules.looks = LooksOf(status);
     fileCalls.close(old);
   }
-  // A name nobody else made, never through a link someone planted.
-  for (int attempt = 0; attempt < MostNewNames; ++attempt) {
-    f.newName = NewNameBeside(f.target);
-    f.fd = fileCalls.open(f.newName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (f.fd >= 0 || errno != EEXIST) break;
+  if (int error = f.newFile.Begin(AT_FDCWD, target, rules)) {
+    Fail(f, ErrorNumber(error, FileAccessDenied));
   }
-  if (f.fd < 0) Fail(f, ErrorNumber(errno, FileAccessDenied));
   f.mode = TextFile::Mode::Output;
 }
 
 void Close(TextFile& f) {
   if (f.mode == TextFile::Mode::Output) {
     Flush(f);
-    if (f.keepsOld) {
-      // Where the system does not allow it, the new file keeps what it has.
-      fileCalls.fchown(f.fd, uid_t(-1), f.oldGroup);
-      fileCalls.fchmod(f.fd, f.oldPermissions);
-    }
-    if (fileCalls.fsync(f.fd) != 0) Fail(f, ErrorNumber(errno, DiskFull));
-    int fd = f.fd;
-    f.fd = -1;
-    if (fileCalls.close(fd) != 0) Fail(f, ErrorNumber(errno, DiskFull));
-    if (fileCalls.rename(f.newName.c_str(), f.target.c_str()) != 0) {
-      Fail(f, ErrorNumber(errno, FileAccessDenied));
-    }
-    f.mode = TextFile::Mode::Closed;  // the new file is the file now
+    if (int error = f.newFile.Finish()) Fail(f, ErrorNumber(error, DiskFull));
   }
   Release(f);
 }

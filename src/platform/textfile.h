@@ -32,32 +32,13 @@
 // refused with error 5 before a byte is read, and opening never waits.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The operating system's file calls, as POSIX defines them (-1 and errno on
-// failure). Tests replace them to make any one of them fail.
-struct FileCalls {
-  int (*open)(const char* path, int flags);  // creates with mode 0666 less the umask
-  ssize_t (*read)(int fd, void* buffer, size_t count);
-  ssize_t (*write)(int fd, const void* buffer, size_t count);
-  int (*fsync)(int fd);
-  int (*close)(int fd);
-  int (*rename)(const char* from, const char* to);
-  int (*unlink)(const char* path);
-  int (*fstat)(int fd, struct stat* status);
-  int (*stat)(const char* path, struct stat* status);
-  int (*fchmod)(int fd, mode_t mode);
-  int (*fchown)(int fd, uid_t owner, gid_t group);
-  ssize_t (*readlink)(const char* path, char* buffer, size_t size);
-};
-extern const FileCalls SystemFileCalls;
-extern FileCalls fileCalls;  // the calls in use, SystemFileCalls at start
+#include "platform/file_calls.h"
+#include "platform/safe_files.h"
 
 // Which file a name stood for when it was read: a save by anyone else
 // replaces or changes it.
@@ -100,15 +81,11 @@ struct TextFile {
   bool inMemory = false;  // Reset reads `text` instead of a file
   std::string text;       // the in-memory text
   Mode mode = Mode::Closed;
-  int fd = -1;
+  int fd = -1;         // the file Reset opened
   std::string buffer;  // characters read and not yet taken, or written and not yet flushed
   size_t position = 0;
-  FileVersion version;    // of the file Reset opened
-  std::string target;     // the file Rewrite replaces: the name, its links followed
-  std::string newName;    // where Rewrite's text goes until Close
-  bool keepsOld = false;  // the new file takes the old one's permissions and group
-  mode_t oldPermissions = 0;
-  gid_t oldGroup = 0;
+  FileVersion version;         // of the file Reset opened
+  NewFile newFile{fileCalls};  // where Rewrite's text goes until Close
 };
 
 void Assign(TextFile& f, const std::string& name);

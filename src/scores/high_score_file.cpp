@@ -1,5 +1,6 @@
 #include "scores/high_score_file.h"
 
+#include "platform/format.h"
 #include "platform/textfile.h"
 #include "scores/high_score_table.h"
 #include "scores/starting_high_scores.h"
@@ -10,6 +11,14 @@ namespace {
 
 // Which file LoadHighScores last read.
 FileVersion versionRead;
+
+// The reader takes the first 8 characters as the name, so a shorter one (only
+// a hand-edited file holds one) is filled up with blanks.
+std::string PaddedName(const HighScoreEntry& entry) {
+  std::string name = entry.name;
+  if (name.size() < 8) name.resize(8, ' ');
+  return name;
+}
 
 }  // namespace
 
@@ -23,14 +32,23 @@ void ReadHighScores(TextFile& f, HighScoreTable& table) {
   }
 }
 
+HighScoreTable HighScoresIn(std::string_view text) {
+  TextFile f;
+  AssignText(f, text);
+  Reset(f);
+  HighScoreTable table;
+  ReadHighScores(f, table);
+  return table;
+}
+
+std::string HighScoreLine(const HighScoreEntry& entry) {
+  return PaddedName(entry) + std::to_string(entry.level) + " " + FormatReal(entry.score, 6, 0);
+}
+
 void WriteHighScores(TextFile& f, const HighScoreTable& table) {
   for (int i = 1; i <= 10; ++i) {
     const HighScoreEntry& entry = table[i];
-    // The reader takes the first 8 characters as the name, so a shorter one
-    // (only a hand-edited file holds one) is filled up with blanks.
-    std::string name = entry.name;
-    if (name.size() < 8) name.resize(8, ' ');
-    Write(f, name);
+    Write(f, PaddedName(entry));
     Write(f, entry.level);
     Write(f, ' ');
     Write(f, entry.score, 6, 0);

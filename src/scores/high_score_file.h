@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "scores/high_scores.h"
 
@@ -24,6 +26,10 @@ void SaveNewEntry(int16_t rank);
 // the level and the score as numbers, the rest of the line skipped. Missing
 // lines give empty entries.
 void ReadHighScores(TextFile& f, HighScoreTable& table);
+// The table `text` holds, read as ReadHighScores reads it.
+HighScoreTable HighScoresIn(std::string_view text);
+// The entry's line as WriteHighScores writes it, without the line end.
+std::string HighScoreLine(const HighScoreEntry& entry);
 // Ten lines: the name padded with blanks to 8, the level, a blank, the score
 // in six characters, CR LF.
 void WriteHighScores(TextFile& f, const HighScoreTable& table);

@@ -9,7 +9,8 @@
 
 class Host {
  public:
-  virtual ~Host() = default;
+  // A host that goes is no longer the one chosen.
+  virtual ~Host();
 
   // Microseconds on a monotonic clock.
   virtual int64_t Now() = 0;
@@ -50,3 +51,5 @@ class Host {
 
 Host& TheHost();
 void SetHost(Host* host);
+// Whether a host has been chosen yet (the settings are read before).
+bool HostChosen();

@@ -1,19 +1,16 @@
 #include "platform/host/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <vector>
+
+#include "platform/safe_files.h"
 
 namespace {
 
-// The picture as a PNG on `file`; false when any of it could not be written.
-bool WritePngTo(FILE* file, const VideoMemory& video) {
+// The picture as a PNG file's bytes; empty when it could not be made.
+std::string PngOf(const VideoMemory& video) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = ScreenWidth;
@@ -29,41 +26,35 @@ bool WritePngTo(FILE* file, const VideoMemory& video) {
       p[2] = colour;
     }
   }
-  return png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0 &&
-         std::fflush(file) == 0;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return "";
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
+    return "";
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
-// Puts `from` in place under the name `to` unless a file has that name.
-bool MoveToNewName(const char* from, const char* to) {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  // A file system without that: a second name, then the first one removed.
-  return link(from, to) == 0;
+int WritePngAs(const std::string& path, const VideoMemory& video, bool replace) {
+  const std::string bytes = PngOf(video);
+  if (bytes.empty()) return ENOMEM;
+  return WriteFileSafely(AT_FDCWD, path, bytes, {replace, std::nullopt});
 }
 
 }  // namespace
 
 bool WritePng(const std::string& path, const VideoMemory& video) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = WritePngTo(file, video);
-  return std::fclose(file) == 0 && ok;
+  return WritePngAs(path, video, true) == 0;
 }
 
 NewPngResult WriteNewPng(const std::string& path, const VideoMemory& video) {
-  std::string unfinished = path + ".XXXXXX";
-  int fd = mkstemp(unfinished.data());
-  if (fd < 0) return NewPngResult::Failed;
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  FILE* file = fdopen(fd, "wb");
-  bool ok = file != nullptr && WritePngTo(file, video) && fsync(fd) == 0;
-  ok = (file != nullptr ? std::fclose(file) : close(fd)) == 0 && ok;
-  int error = 0;
-  if (ok && !MoveToNewName(unfinished.c_str(), path.c_str())) error = errno;
-  unlink(unfinished.c_str());
-  if (!ok) return NewPngResult::Failed;
-  if (error != 0) return error == EEXIST ? NewPngResult::Taken : NewPngResult::Failed;
-  return NewPngResult::Written;
+  switch (WritePngAs(path, video, false)) {
+    case 0:
+      return NewPngResult::Written;
+    case EEXIST:
+      return NewPngResult::Taken;
+    default:
+      return NewPngResult::Failed;
+  }
 }

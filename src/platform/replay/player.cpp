@@ -39,8 +39,8 @@ void Player::Start() {
   startMicros_ = TheHost().Now();
   active = this;
   previousCalls_ = fileCalls;
-  fileCalls = {Open,   Read,  Write, Fsync,  Close,  Rename,
-               Unlink, Fstat, Stat,  Fchmod, Fchown, Readlink};
+  fileCalls = {OpenAt,  Read,  Write, Fsync,  Close,  RenameAt, UnlinkAt,
+               MkdirAt, Fstat, Stat,  Fchmod, Fchown, Readlink};
   SetRunTap(this);
 }
 
@@ -215,8 +215,13 @@ void Player::ProgramEnds(int code) {
   End(PlaybackResult::Kind::Same, "");
 }
 
-int Player::Open(const char* path, int flags) {
+int Player::OpenAt(int, const char* path, int flags, mode_t) {
   Player& p = *active;
+  // A folder, opened to flush a save: the run never reads one.
+  if ((flags & O_DIRECTORY) != 0) {
+    errno = ENOTDIR;
+    return -1;
+  }
   if ((flags & O_ACCMODE) != O_RDONLY) {
     MemoryFile file;
     file.forWriting = true;
@@ -279,9 +284,11 @@ int Player::Close(int fd) {
   return 0;
 }
 
-int Player::Rename(const char*, const char*) { return 0; }
+int Player::RenameAt(int, const char*, const char*, bool) { return 0; }
 
-int Player::Unlink(const char*) { return 0; }
+int Player::UnlinkAt(int, const char*) { return 0; }
+
+int Player::MkdirAt(int, const char*, mode_t) { return 0; }
 
 void Player::Describe(struct stat* status, size_t size, uint64_t version) {
   *status = {};

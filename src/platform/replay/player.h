@@ -61,13 +61,14 @@ class Player : public RunTap {
     bool forWriting = false;
     uint64_t open = 0;  // the open for reading that made it: its version
   };
-  static int Open(const char* path, int flags);
+  static int OpenAt(int folder, const char* path, int flags, mode_t mode);
   static ssize_t Read(int fd, void* buffer, size_t count);
   static ssize_t Write(int fd, const void* buffer, size_t count);
   static int Fsync(int fd);
   static int Close(int fd);
-  static int Rename(const char* from, const char* to);
-  static int Unlink(const char* path);
+  static int RenameAt(int folder, const char* from, const char* to, bool replace);
+  static int UnlinkAt(int folder, const char* name);
+  static int MkdirAt(int folder, const char* name, mode_t mode);
   static int Fstat(int fd, struct stat* status);
   static int Stat(const char* path, struct stat* status);
   static int Fchmod(int fd, mode_t mode);

@@ -26,11 +26,11 @@ void Recorder::Start() {
   startMicros_ = TheHost().Now();
   active = this;
   previousCalls_ = fileCalls;
-  fileCalls.open = Open;
+  fileCalls.openat = OpenAt;
   fileCalls.read = Read;
   fileCalls.write = Write;
   fileCalls.close = Close;
-  fileCalls.rename = Rename;
+  fileCalls.renameat = RenameAt;
   fileCalls.fstat = Fstat;
   fileCalls.stat = Stat;
   SetRunTap(this);
@@ -117,9 +117,10 @@ static FileVersion VersionIn(const struct stat& status) {
           int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
-int Recorder::Open(const char* path, int flags) {
-  const int fd = active->previousCalls_.open(path, flags);
-  if ((flags & O_ACCMODE) != O_RDONLY) return fd;
+int Recorder::OpenAt(int folder, const char* path, int flags, mode_t mode) {
+  const int fd = active->previousCalls_.openat(folder, path, flags, mode);
+  // A folder opened to flush a save is nothing the program reads.
+  if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_DIRECTORY) != 0) return fd;
   const int error = errno;
   const uint64_t open = ++active->opens_;
   if (fd < 0) {
@@ -159,8 +160,8 @@ int Recorder::Close(int fd) {
   return active->previousCalls_.close(fd);
 }
 
-int Recorder::Rename(const char* from, const char* to) {
-  const int result = active->previousCalls_.rename(from, to);
+int Recorder::RenameAt(int folder, const char* from, const char* to, bool replace) {
+  const int result = active->previousCalls_.renameat(folder, from, to, replace);
   if (result == 0 && active->onSaved) {
     const int error = errno;
     active->onSaved(to);

@@ -49,11 +49,11 @@ class Recorder : public RunTap {
     std::string contents;  // what the program has read of it
     int error = 0;         // EACCES: not a regular file, refused
   };
-  static int Open(const char* path, int flags);
+  static int OpenAt(int folder, const char* name, int flags, mode_t mode);
   static ssize_t Read(int fd, void* buffer, size_t count);
   static ssize_t Write(int fd, const void* buffer, size_t count);
   static int Close(int fd);
-  static int Rename(const char* from, const char* to);
+  static int RenameAt(int folder, const char* from, const char* to, bool replace);
   void TakePendingSnapshot();
   static int Fstat(int fd, struct stat* status);
   static int Stat(const char* path, struct stat* status);

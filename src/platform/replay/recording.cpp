@@ -1,13 +1,7 @@
 #include "platform/replay/recording.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/replay/hash.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -26,6 +20,8 @@ constexpr uint64_t NibbleEscape = 15;
 constexpr size_t LongestVersion = 256;
 constexpr size_t LongestName = 4096;
 constexpr size_t LargestFile = 1 << 20;
+// No recording is larger: no file can exhaust the program.
+constexpr size_t LargestRecording = size_t{64} << 20;
 
 class Writer {
  public:
@@ -381,55 +377,17 @@ bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& 
 }
 
 bool SaveRecording(const std::string& path, const Recording& recording, std::string& error) {
-  const std::string bytes = EncodeRecording(recording);
-  const std::string temporary = path + ".new";
-  errno = 0;
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = fd >= 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    ok = put > 0;
-    if (ok) done += static_cast<size_t>(put);
+  if (const int failure = WriteFileSafely(AT_FDCWD, path, EncodeRecording(recording))) {
+    error = path + ": " + FileErrorText(failure);
+    return false;
   }
-  ok = ok && ::fsync(fd) == 0;
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
-    if (fd >= 0) ::unlink(temporary.c_str());
-  }
-  return ok;
+  return true;
 }
 
 bool LoadRecording(const std::string& path, Recording& recording, std::string& error) {
-  // Only a regular file of a sane size: no FIFO, device or giant can hang or
-  // exhaust the program.
-  constexpr off_t LargestRecording = off_t{64} << 20;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
   std::string bytes;
-  int failure = 0;
-  if (fd < 0 || ::fstat(fd, &info) != 0) {
-    failure = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    failure = EINVAL;
-  } else if (info.st_size > LargestRecording) {
-    failure = EFBIG;
-  } else {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
-  }
-  if (fd >= 0) ::close(fd);
-  if (failure != 0) {
-    error = path + ": " + (failure == EINVAL ? "not a regular file" : std::strerror(failure));
+  if (const int failure = ReadFileGuarded(path, LargestRecording, bytes)) {
+    error = path + ": " + FileErrorText(failure);
     return false;
   }
   if (!DecodeRecording(bytes, recording, error)) {
