@@ -53,6 +53,8 @@ constexpr int64_t LongestWait = 100000;
 // before playing.
 constexpr int64_t NoteMicros = 4000000;
 constexpr int64_t StartNoteMicros = 10000000;
+// How long the program's last words stay in the window after it ended.
+constexpr int64_t LastWordsMicros = 30000000;
 // A wait that ended later than this (the program was held up) is not made up.
 constexpr int64_t LongestLatenessMadeUp = 2000;
 
@@ -196,10 +198,43 @@ std::optional<std::string> SdlHost::ReadTextLine() {
 void SdlHost::WriteStdout(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+  lastWords_ += text;
+}
+
+void SdlHost::ShowLastWords() {
+  if (lastWords_.empty() || !window_.IsOpen() || quitRequested) return;
+  // The screen DOS gave back after the program: its last words on the
+  // 40-column text screen, until a key, a close or half a minute.
+  TextConsole screen;
+  screen.SetMode(0);
+  for (size_t start = 0; start < lastWords_.size();) {
+    const size_t end = std::min(lastWords_.find('\n', start), lastWords_.size());
+    screen.WriteLine(lastWords_.substr(start, end - start));
+    start = end + 1;
+  }
+  window_.SetNote("");
+  speaker_.Set(NowMicros(), 0);
+  SDL_PumpEvents();  // keys typed before the end do not end the screen
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  const int64_t until = NowMicros() + LastWordsMicros;
+  for (;;) {
+    window_.Show(screen.Picture(false), ScreenHeight, DefaultEgaPalette);
+    const int64_t now = NowMicros();
+    if (now >= until || quitRequested) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(until - now, LongestWait) / 1000))) {
+      if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && !event.key.repeat)) return;
+      if (event.type == SDL_CONTROLLERBUTTONDOWN) return;
+      if (event.type != SDL_WINDOWEVENT) continue;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+      window_.Invalidate();
+    }
+  }
 }
 
 void SdlHost::Exit(int code) {
   std::fflush(stdout);
+  if (code != 0) ShowLastWords();
   speaker_.Drain();  // the last sound made is heard
   speaker_.Close();
   window_.Close();

@@ -78,6 +78,9 @@ class SdlHost : public Host {
   // The next time something is due without an event: a repeat or a blink.
   int64_t NextWake(int64_t now) const;
   void SaveScreenshot();
+  // What the program wrote to standard output before it ended with an error
+  // (the run-time error report), kept in the window for the player to read.
+  void ShowLastWords();
 
   const Settings settings_;
   bool displayOpen_ = false;
@@ -91,6 +94,7 @@ class SdlHost : public Host {
   static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
   int64_t noteUntil_ = Never;  // when the note goes
   std::string startNote_;      // for when the window opens
+  std::string lastWords_;      // what the program wrote to standard output
 
   PauseClock pause_;
   bool muted_ = settings_.mute;
