@@ -216,16 +216,26 @@ bool KeepReplayOfNewEntry(int folder, const Recording& recording, const std::str
 
 std::string ReplayOfRank(int rank, std::string& error) {
   std::string table;
-  if (const int failure = ReadFileGuarded(AT_FDCWD, HighScoreFileName, LargestTable, table)) {
+  const int failure = ReadFileGuarded(AT_FDCWD, HighScoreFileName, LargestTable, table);
+  // With no file yet the game shows the table it starts with, which no game
+  // played here made.
+  const bool starting = failure == ENOENT;
+  if (failure && !starting) {
     error = std::string(HighScoreFileName) + ": " + FileErrorText(failure);
     return "";
   }
+  if (starting) table = StartingHighScores;
   if (rank < 1 || rank > 10) {
     error = "the table has no rank " + std::to_string(rank);
     return "";
   }
   const std::vector<std::string> lines = EntryLines(table);
   const std::string& line = lines[rank - 1];
+  if (starting) {
+    error = "no recorded game for rank " + std::to_string(rank) + " (" + line +
+            "): no game has entered the table here yet";
+    return "";
+  }
   LockedFolder folder;
   folder.fd = OpenReplayFolder(std::nullopt, error);
   if (folder.fd < 0) return "";

@@ -90,7 +90,9 @@ TEST(CommandLine, RefusesBadOptionsInOneLineWithCode2) {
       {{"--scale", "huge"}, "'huge' for scale"},
       {{"--typematic-rate", "40"}, "'40' for typematic_rate"},
       {{"--key", "A"}, "'A' is not PHYSICAL=GAME"},
-      {{"--key", "A=Launch"}, "unknown game key 'Launch'"},
+      {{"--key", "A=Launch"},
+       "unknown game key 'Launch' (Left, Right, Up, Down, Ctrl, Shift, Alt, Space, Esc, Enter, "
+       "Backspace, Tab, or a letter or digit)"},
       {{"--key", "Bogus=Left"}, "no key is named 'Bogus'"},
       {{"--mute=perhaps"}, "--mute"},
       {{"--dir", "here", "--user-dir"}, "--user-dir"},
@@ -106,6 +108,7 @@ TEST(CommandLine, RefusesBadOptionsInOneLineWithCode2) {
     EXPECT_TRUE(outcome.err.starts_with("quentaro: ")) << outcome.err;
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
     EXPECT_NE(outcome.err.find(c.named), std::string::npos) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with("; try 'quentaro --help'\n")) << outcome.err;
   }
 }
 
@@ -114,9 +117,10 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithCode0) {
   Outcome help = Parse({"--help"}, settings);
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* mention : {"--fullscreen", "--window", "--scale", "--volume", "--mute",
-                              "--typematic-rate", "--key", "--dir", "--user-dir", "--record",
-                              "QNTRHIGH.TXT", ".local/share/quentaro", "quentaro.conf"}) {
+  for (const char* mention :
+       {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--typematic-rate", "--key",
+        "--dir", "--user-dir", "--record", "QNTRHIGH.TXT", ".local/share/quentaro", "quentaro.conf",
+        "Pause", "F11, Alt+Enter", "F12", "Print Screen, Shift+F12"}) {
     EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
   }
   Outcome version = Parse({"--version"}, settings);

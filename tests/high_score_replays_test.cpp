@@ -191,3 +191,14 @@ TEST(HighScoreReplaysTest, AnEntryIsMatchedByWhatTheGameReadsNotByItsLine) {
   EXPECT_FALSE(ReplayOf(3).empty());
   EXPECT_NE(ReplayOf(3), mine);
 }
+
+TEST(HighScoreReplaysTest, WithNoTableYetEachRankIsTheStartingTablesWithoutAGame) {
+  ScratchDirectory directory;
+  for (int rank : {1, 10}) {
+    std::string error;
+    EXPECT_EQ(ReplayOfRank(rank, error), "");
+    EXPECT_TRUE(error.starts_with("no recorded game for rank " + std::to_string(rank) + " ("))
+        << error;
+    EXPECT_TRUE(error.ends_with("): no game has entered the table here yet")) << error;
+  }
+}

@@ -52,6 +52,9 @@ TEST(SettingsFile, EachLineSetsItsSettingOrWarnsNamingTheDefaultKept) {
       {"scale = integer", [](Settings& s) { s.scaling = Scaling::Integer; }, ""},
       {"scale = Smooth ; a comment", [](Settings& s) { s.scaling = Scaling::Smooth; }, ""},
       {"volume = 0", [](Settings& s) { s.volume = 0; }, ""},
+      {"volume = 60 # loud", [](Settings& s) { s.volume = 60; }, ""},
+      {"volume = 60\t; loud", [](Settings& s) { s.volume = 60; }, ""},
+      {"volume = 60 ### loud # very", [](Settings& s) { s.volume = 60; }, ""},
       {"volume: 100", [](Settings& s) { s.volume = 100; }, ""},
       {"typematic_delay = 250", [](Settings& s) { s.typematicDelayMs = 250; }, ""},
       {"typematic_delay = 1000", [](Settings& s) { s.typematicDelayMs = 1000; }, ""},
@@ -65,6 +68,8 @@ TEST(SettingsFile, EachLineSetsItsSettingOrWarnsNamingTheDefaultKept) {
       {"volume = 101", [](Settings&) {}, "bad value '101' for volume (0 to 100); using 100"},
       {"volume = -1", [](Settings&) {}, "bad value '-1' for volume (0 to 100); using 100"},
       {"volume = 50%", [](Settings&) {}, "bad value '50%' for volume (0 to 100); using 100"},
+      {"volume = 60#loud", [](Settings&) {},
+       "bad value '60#loud' for volume (0 to 100); using 100"},
       {"volume =", [](Settings&) {}, "bad value '' for volume (0 to 100); using 100"},
       {"scale = huge", [](Settings&) {},
        "bad value 'huge' for scale (sharp, integer or smooth); using sharp"},
@@ -128,7 +133,8 @@ TEST(SettingsFile, KeysSectionRemapsPhysicalKeysToGameKeys) {
       {"D", "Right"}, {"Left Shift", "Ctrl"}, {"a", "Esc"}, {"Keypad 5", "X"}};
   EXPECT_EQ(settings.keyRemaps, remaps);
   EXPECT_EQ(warnings,
-            "quentaro: quentaro.conf:7: unknown game key 'Launch'; ignored\n"
+            "quentaro: quentaro.conf:7: unknown game key 'Launch' (Left, Right, Up, Down, Ctrl, "
+            "Shift, Alt, Space, Esc, Enter, Backspace, Tab, or a letter or digit); ignored\n"
             "quentaro: quentaro.conf:9: no key is named 'Bogus'; ignored\n"
             "quentaro: quentaro.conf:11: unknown section [sound]; ignored\n");
 }

@@ -13,15 +13,27 @@ std::string OptionName(std::string_view key) {
   return name;
 }
 
-constexpr const char* Footer = R"(Files:
+constexpr const char* Footer = R"(Keys in the window, besides the game's own:
+  Pause             pause until the next key
+  F11, Alt+Enter    full screen on and off
+  F12               sound off and on
+  Print Screen, Shift+F12 (or --screenshot-key)
+                    save the picture; a note says where
+  Closing the window during a game ends it as Esc does; a second close quits.
+
+Files:
   The ten best scores are in QNTRHIGH.TXT in the folder the game runs in: the
   player's own $XDG_DATA_HOME/quentaro (~/.local/share/quentaro), created on
   first start, or DIR with --dir (--dir . for the current folder).
   Settings: $XDG_CONFIG_HOME/quentaro/quentaro.conf
   (~/.config/quentaro/quentaro.conf), one "key = value" line each, the keys
   being the options' names without "--" and with "_" for "-"; yes or no for
-  the on/off ones. Remaps go under a [keys] line as "PHYSICAL = GAME".
+  the on/off ones, not --dir, --user-dir, the recorded games' options, --help
+  or --version. Remaps go under a [keys] line as "PHYSICAL = GAME".
   The command line overrides the file. See quentaro(6).)";
+
+// What ends the line that refuses an option.
+constexpr const char* TryHelp = "; try 'quentaro --help'\n";
 
 // Options with the name of their value only; the help says the rest.
 class Formatter : public CLI::Formatter {
@@ -134,13 +146,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Settings&
     const std::string last = argv[argc - 1];
     const CLI::Option* option = app.get_option_no_throw(last);
     if (option && option->get_type_size() > 0) {
-      err << "quentaro: " << last << " needs a value, " << option->get_type_name() << "\n";
+      err << "quentaro: " << last << " needs a value, " << option->get_type_name() << TryHelp;
     } else {
-      err << "quentaro: " << error.what() << "\n";
+      err << "quentaro: " << error.what() << TryHelp;
     }
     return 2;
   } catch (const CLI::ParseError& error) {
-    err << "quentaro: " << error.what() << "\n";
+    err << "quentaro: " << error.what() << TryHelp;
     return 2;
   }
   return std::nullopt;

@@ -220,8 +220,21 @@ char* ReadLine(char* buffer, int size, void* stream) {
   return buffer;
 }
 
-int TakeLine(void* user, const char* section, const char* name, const char* value) {
+// `value` without a comment after it: "60 # loud" is 60, as "60 ; loud" is.
+std::string_view WithoutComment(std::string_view value) {
+  for (size_t hash = value.find('#'); hash != value.npos; hash = value.find('#', hash + 1)) {
+    if (hash > 0 && (value[hash - 1] == ' ' || value[hash - 1] == '\t')) {
+      value = value.substr(0, hash);
+      break;
+    }
+  }
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return value;
+}
+
+int TakeLine(void* user, const char* section, const char* name, const char* rawValue) {
   auto& reader = *static_cast<FileReader*>(user);
+  const std::string_view value = WithoutComment(rawValue);
   std::string why, kept;
   const std::string part = Lower(section);
   if (part.empty()) {
@@ -290,7 +303,11 @@ std::string ApplyKeyRemap(Settings& settings, std::string_view physical, std::st
   if (game.size() == 1 && std::isalnum(static_cast<unsigned char>(game[0]))) {
     target = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(game[0]))));
   }
-  if (target.empty()) return "unknown game key '" + std::string(game) + "'";
+  if (target.empty()) {
+    std::string names;
+    for (std::string_view name : GameKeyNames()) names += std::string(name) + ", ";
+    return "unknown game key '" + std::string(game) + "' (" + names + "or a letter or digit)";
+  }
   if (physical.empty()) return "no key to remap to " + target;
   if (!isKeyName(physical)) return "no key is named '" + std::string(physical) + "'";
   std::erase_if(settings.keyRemaps,

@@ -53,6 +53,8 @@ constexpr int64_t LongestWait = 100000;
 // before playing.
 constexpr int64_t NoteMicros = 4000000;
 constexpr int64_t StartNoteMicros = 10000000;
+// What stays over the picture while the game is paused.
+constexpr const char* PausedNote = "PAUSED - any key goes on";
 // How long the program's last words stay in the window after it ended.
 constexpr int64_t LastWordsMicros = 30000000;
 // A wait that ended later than this (the program was held up) is not made up.
@@ -324,7 +326,7 @@ void SdlHost::WaitForKeystroke() {
 
 void SdlHost::Present() {
   if (!window_.IsOpen()) return;
-  if (NowMicros() >= noteUntil_) Note(pause_.Paused() ? "PAUSED" : "", Never);
+  if (NowMicros() >= noteUntil_) Note(pause_.Paused() ? PausedNote : "", Never);
   VideoMemory& video = Video();
   if (video.graphicsMode) {
     window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
@@ -469,7 +471,7 @@ void SdlHost::Pause() {
   if (!pause_.Pause(now)) return;
   speaker_.Set(now, 0);
   keys_.ReleaseAll();
-  Note("PAUSED", Never);
+  Note(PausedNote, Never);
 }
 
 void SdlHost::Resume() {
@@ -480,8 +482,10 @@ void SdlHost::Resume() {
 }
 
 void SdlHost::Close() {
-  // Once nothing is at stake, or asked twice, the program ends at once.
-  if (!GameInProgress() || closeAsked_) Exit(0);
+  // Once nothing is at stake (no game, or a recorded one), or asked twice,
+  // the program ends at once.
+  const bool watching = !settings_.playback.empty() || settings_.playbackRank > 0;
+  if (!GameInProgress() || watching || closeAsked_) Exit(0);
   // During a game: the game ends as Esc ends it, and the program once the
   // score is safe.
   closeAsked_ = true;
