@@ -22,7 +22,7 @@ set(QUENTARO_HERSHEY_FONTS_DIR "/usr/share/hershey-fonts" CACHE PATH
   "Where hershey-fonts-data keeps its .jhf fonts")
 add_executable(hershey_to_font ${CMAKE_SOURCE_DIR}/tools/hershey_to_font.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/stroked_font.cpp ${CMAKE_SOURCE_DIR}/src/platform/safe_files.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/file_calls.cpp ${CMAKE_SOURCE_DIR}/src/platform/host/host.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/file_calls.cpp ${CMAKE_SOURCE_DIR}/src/platform/host.cpp)
 target_include_directories(hershey_to_font PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 foreach(pair TRIP.FNT:rowmant SMAL.FNT:rowmans SANS.FNT:futuram)

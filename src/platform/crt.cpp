@@ -1,6 +1,6 @@
 #include "platform/crt.h"
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/run_tap.h"
 #include "platform/system.h"

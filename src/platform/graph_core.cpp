@@ -5,7 +5,7 @@
 #include "platform/driver_file.h"
 #include "platform/graph.h"
 #include "platform/graph_state.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/safe_files.h"
 #include "platform/video.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/run_tap.h"
 
 uint32_t RandSeed = 0;

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/format.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/system.h"
 
 namespace {

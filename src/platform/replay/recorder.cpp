@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/game_in_progress.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/replay/player.h"
 
 class FastForwardHost : public Host {

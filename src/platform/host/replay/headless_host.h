@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/host/common/text_screen.h"
-#include "platform/host/host.h"
 #include "platform/replay/player.h"
 #include "platform/replay/recording.h"
 

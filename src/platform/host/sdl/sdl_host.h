@@ -9,9 +9,9 @@
 #include <string>
 
 #include "launcher/settings.h"
+#include "platform/host.h"
 #include "platform/host/common/pause_clock.h"
 #include "platform/host/common/text_console.h"
-#include "platform/host/host.h"
 #include "platform/host/sdl/gamepads.h"
 #include "platform/host/sdl/pc_keyboard.h"
 #include "platform/host/sdl/speaker_audio.h"

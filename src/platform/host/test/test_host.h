@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 
 // Thrown by Exit: the program would have ended here with `code`.

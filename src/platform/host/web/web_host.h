@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/host/common/pause_clock.h"
 #include "platform/host/common/text_console.h"
 #include "platform/host/common/typematic.h"
-#include "platform/host/host.h"
 #include "platform/host/web/key_map.h"
 #include "platform/video.h"
 
