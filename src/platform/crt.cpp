@@ -22,16 +22,10 @@ bool spinning = false;
 
 bool CharacterWaiting() { return pendingScan >= 0 || count > 0; }
 
-RunTap* tap = nullptr;
-
 }  // namespace
 
-void SetRunTap(RunTap* runTap) { tap = runTap; }
-
-RunTap* TheRunTap() { return tap; }
-
 bool PushKeystroke(Keystroke key) {
-  if (tap) return tap->HostKeystroke(key);
+  if (RunTap* tap = TheRunTap()) return tap->HostKeystroke(key);
   return BufferKeystroke(key);
 }
 
@@ -51,16 +45,16 @@ void ClearKeyboard() {
 }
 
 bool KeyPressed() {
-  if (tap) tap->ReadBegins();
+  if (RunTap* tap = TheRunTap()) tap->ReadBegins();
   if (!CharacterWaiting()) TheHost().PollKeyboard(spinning);
   bool waiting = CharacterWaiting();
   spinning = !waiting;
-  if (tap) tap->ReadEnds(waiting);
+  if (RunTap* tap = TheRunTap()) tap->ReadEnds(waiting);
   return waiting;
 }
 
 char ReadKey() {
-  if (tap) tap->ReadBegins();
+  if (RunTap* tap = TheRunTap()) tap->ReadBegins();
   spinning = false;
   char c;
   if (pendingScan >= 0) {
@@ -74,25 +68,25 @@ char ReadKey() {
     if (key.ascii == 0) pendingScan = key.scan;
     c = static_cast<char>(key.ascii);
   }
-  if (tap) tap->ReadEnds(true);
+  if (RunTap* tap = TheRunTap()) tap->ReadEnds(true);
   return c;
 }
 
 void Delay(uint16_t ms) {
-  if (tap) tap->DelayBegins(ms);
+  if (RunTap* tap = TheRunTap()) tap->DelayBegins(ms);
   spinning = false;
   Host& host = TheHost();
   host.WaitUntil(host.Now() + int64_t{ms} * 1000);
 }
 
 void Sound(uint16_t hz) {
-  if (tap) tap->SpeakerSet(hz);
+  if (RunTap* tap = TheRunTap()) tap->SpeakerSet(hz);
   spinning = false;
   TheHost().Speaker(hz);
 }
 
 void NoSound() {
-  if (tap) tap->SpeakerSet(0);
+  if (RunTap* tap = TheRunTap()) tap->SpeakerSet(0);
   spinning = false;
   TheHost().Speaker(0);
 }
