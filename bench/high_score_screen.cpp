@@ -11,7 +11,7 @@
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 #include "scores/show_high_scores.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 #include "start_game.h"
 
 int main(int argc, char** argv) {

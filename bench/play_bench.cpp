@@ -16,8 +16,8 @@
 #include "platform/graph.h"
 #include "play/game.h"
 #include "play/score.h"
-#include "shell/graphics_startup.h"
-#include "shell/settings.h"
+#include "setup/graphics_startup.h"
+#include "setup/settings.h"
 #include "start_game.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 #include "platform/video.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 #include "timed.h"
 
 namespace fs = std::filesystem;

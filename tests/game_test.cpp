@@ -12,8 +12,8 @@
 #include "play/playfield.h"
 #include "play/score.h"
 #include "scratch_directory.h"
-#include "shell/graphics_startup.h"
-#include "shell/settings.h"
+#include "setup/graphics_startup.h"
+#include "setup/settings.h"
 #include "sound/tunes.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "scores/high_score_file.h"
 #include "scores/show_high_scores.h"
 #include "scratch_directory.h"
-#include "shell/graphics_startup.h"
-#include "shell/palette.h"
-#include "shell/settings.h"
+#include "setup/graphics_startup.h"
+#include "setup/palette.h"
+#include "setup/settings.h"
 
 using namespace std::string_literals;
 

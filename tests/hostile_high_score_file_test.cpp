@@ -22,7 +22,7 @@
 #include "scores/high_score_file.h"
 #include "scores/show_high_scores.h"
 #include "scratch_directory.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 
 using namespace std::string_literals;
 

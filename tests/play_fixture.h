@@ -17,8 +17,8 @@
 #include "play/keys.h"
 #include "play/probe.h"
 #include "play/score.h"
-#include "shell/graphics_startup.h"
-#include "shell/settings.h"
+#include "setup/graphics_startup.h"
+#include "setup/settings.h"
 
 class PlayTest : public ::testing::Test {
  protected:

@@ -17,9 +17,9 @@
 #include "program_exit.h"
 #include "scores/high_score_file.h"
 #include "scratch_directory.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
+#include "setup/settings.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "shell/title_menu.h"
 #include "speaker_log.h"
 

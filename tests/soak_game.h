@@ -15,8 +15,8 @@
 #include "play/game_state.h"
 #include "play/score.h"
 #include "scores/check_high_score.h"
-#include "shell/graphics_startup.h"
-#include "shell/settings.h"
+#include "setup/graphics_startup.h"
+#include "setup/settings.h"
 
 // What is wrong with the game record between two ticks, or "" when nothing is.
 inline std::string BetweenTicks(const GameState& game) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/host/test/test_host.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 
 // False when the graphics library cannot start.
 inline bool StartGameGraphics(TestHost& host) {

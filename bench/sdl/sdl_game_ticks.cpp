@@ -17,8 +17,8 @@
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/keyboard.h"
 #include "play/game.h"
-#include "shell/graphics_startup.h"
-#include "shell/settings.h"
+#include "setup/graphics_startup.h"
+#include "setup/settings.h"
 
 namespace {
 

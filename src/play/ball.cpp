@@ -3,7 +3,7 @@
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/milestone.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 #include "sound/tone.h"
 #include "sound/tunes.h"
 

@@ -5,7 +5,7 @@
 #include "platform/format.h"
 #include "platform/graph.h"
 #include "play/probe_points.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 #include "sound/tunes.h"
 
 namespace {

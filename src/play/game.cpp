@@ -10,7 +10,7 @@
 #include "play/probe.h"
 #include "play/score.h"
 #include "scores/check_high_score.h"
-#include "shell/settings.h"
+#include "setup/settings.h"
 #include "sound/tunes.h"
 
 void RunGame(int16_t difficulty) {

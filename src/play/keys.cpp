@@ -2,7 +2,7 @@
 
 #include "platform/crt.h"
 #include "platform/graph.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 #include "sound/tone.h"
 
 void HandleKeys(GameState& game) {

@@ -4,8 +4,8 @@
 
 #include "platform/graph.h"
 #include "platform/system.h"
-#include "shell/graphics_startup.h"
-#include "shell/palette.h"
+#include "setup/graphics_startup.h"
+#include "setup/palette.h"
 
 namespace {
 

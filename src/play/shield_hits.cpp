@@ -3,7 +3,7 @@
 #include "platform/graph.h"
 #include "play/block_hits.h"
 #include "play/probe_points.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 #include "sound/tunes.h"
 
 void HitShield(int16_t probe, int16_t ballX, int16_t ballY, int16_t level, const SpriteSet& sprites,

@@ -5,7 +5,7 @@
 #include "scores/high_score_file.h"
 #include "scores/high_score_table.h"
 #include "scores/show_high_scores.h"
-#include "shell/settings.h"
+#include "setup/settings.h"
 
 void CheckHighScore(double score, int16_t level) {
   LoadHighScores();

@@ -8,7 +8,7 @@
 #include "scores/default_colours.h"
 #include "scores/high_score_table.h"
 #include "scores/high_scores.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 #include "sound/tone.h"
 #include "sound/tunes.h"
 

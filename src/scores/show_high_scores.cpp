@@ -11,7 +11,7 @@
 #include "scores/default_colours.h"
 #include "scores/enter_name.h"
 #include "scores/high_score_file.h"
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 
 namespace {
 

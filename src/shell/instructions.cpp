@@ -2,8 +2,8 @@
 
 #include "platform/crt.h"
 #include "platform/graph.h"
-#include "shell/graphics_startup.h"
-#include "shell/palette.h"
+#include "setup/graphics_startup.h"
+#include "setup/palette.h"
 #include "sound/tone.h"
 
 namespace {

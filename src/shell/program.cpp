@@ -6,10 +6,10 @@
 #include "platform/system.h"
 #include "play/game.h"
 #include "scores/show_high_scores.h"
+#include "setup/graphics_startup.h"
+#include "setup/settings.h"
 #include "shell/difficulty.h"
-#include "shell/graphics_startup.h"
 #include "shell/instructions.h"
-#include "shell/settings.h"
 #include "shell/title_menu.h"
 #include "sound/tone.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/graph.h"
-#include "shell/palette.h"
+#include "setup/palette.h"
 
 void DrawTitleMenu() {
   SetUserCharSize(3, 1, 5, 2);

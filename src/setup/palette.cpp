@@ -1,4 +1,4 @@
-#include "shell/palette.h"
+#include "setup/palette.h"
 
 #include "platform/graph.h"
 

@@ -1,4 +1,4 @@
-#include "shell/graphics_startup.h"
+#include "setup/graphics_startup.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "setup/settings.h"
 
 int16_t difficulty = 0;
 bool difficultyChosen = false;
