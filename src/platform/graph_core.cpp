@@ -42,16 +42,6 @@ int16_t LoadDriver(const std::string& directory) {
 
 }  // namespace
 
-GraphState& Graph() {
-  static GraphState state;
-  return state;
-}
-
-void PlotPixel(int x, int y, uint8_t color) {
-  if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
-  Video().pixels[y][x] = color & 15;
-}
-
 void InitGraph(int16_t& driver, int16_t& mode, const std::string& pathToDriver) {
   int16_t result = grOk;
   if (driver == Detect) {

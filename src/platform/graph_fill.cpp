@@ -1,6 +1,7 @@
 // Fill patterns, Bar, FillPoly and FloodFill.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/graph.h"
@@ -30,6 +31,13 @@ constexpr uint8_t FillPatterns[UserFill + 1][8] = {
     {0xFF, 0x80, 0x80, 0x80, 0xFF, 0x08, 0x08, 0x08},  // bricks
 };
 
+// The first pixel of row[from..to] of the border colour, or to + 1.
+int NextBorder(const uint8_t* row, int from, int to, uint16_t border) {
+  if (from > to || border > 0xFF) return to + 1;
+  const void* at = std::memchr(row + from, border, size_t(to - from + 1));
+  return at != nullptr ? int(static_cast<const uint8_t*>(at) - row) : to + 1;
+}
+
 }  // namespace
 
 uint8_t FillColorAt(int x, int y) {
@@ -42,7 +50,14 @@ void FillSpan(int x1, int x2, int y) {
   if (y < 0 || y >= ScreenHeight) return;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, ScreenWidth - 1);
-  for (int x = x1; x <= x2; ++x) Video().pixels[y][x] = FillColorAt(x, y);
+  if (x1 > x2) return;
+  uint8_t colours[8];  // the row's pattern, by x mod 8
+  for (int i = 0; i < 8; ++i) colours[i] = FillColorAt(i, y);
+  if (std::all_of(colours, colours + 8, [&](uint8_t c) { return c == colours[0]; })) {
+    return PlotSpan(x1, x2, y, colours[0]);
+  }
+  uint8_t* row = Video().pixels[y];
+  for (int x = x1; x <= x2; ++x) row[x] = colours[x & 7];
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -92,37 +107,52 @@ void FillPoly(uint16_t numPoints, const PointType* polyPoints) {
 
 void FloodFill(int16_t x, int16_t y, uint16_t border) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
-  auto& pixels = Video().pixels;
+  const auto& pixels = Video().pixels;
   if (pixels[y][x] == border) return;
   // First find the whole region (every pixel 4-connected to the seed that is
-  // not of the border colour), then paint it, so that the fill colour can
-  // be anything, the border colour included.
-  std::vector<uint8_t> inRegion(ScreenWidth * ScreenHeight, 0);
-  std::vector<int> pending{y * ScreenWidth + x};
-  inRegion[pending.back()] = 1;
-  int left = x, right = x, top = y, bottom = y;
-  while (!pending.empty()) {
-    int at = pending.back();
-    pending.pop_back();
-    int px = at % ScreenWidth, py = at / ScreenWidth;
-    left = std::min(left, px);
-    right = std::max(right, px);
-    top = std::min(top, py);
-    bottom = std::max(bottom, py);
-    auto visit = [&](int nx, int ny) {
-      int next = ny * ScreenWidth + nx;
-      if (inRegion[next] || pixels[ny][nx] == border) return;
-      inRegion[next] = 1;
-      pending.push_back(next);
-    };
-    if (px > 0) visit(px - 1, py);
-    if (px < ScreenWidth - 1) visit(px + 1, py);
-    if (py > 0) visit(px, py - 1);
-    if (py < ScreenHeight - 1) visit(px, py + 1);
-  }
-  for (int py = top; py <= bottom; ++py) {
-    for (int px = left; px <= right; ++px) {
-      if (inRegion[py * ScreenWidth + px]) pixels[py][px] = FillColorAt(px, py);
+  // not of the border colour) as runs along its rows, then paint them, so
+  // that the fill colour can be anything, the border colour included. A run
+  // goes as far as the row's pixels that are not the border go, so a run
+  // that touches one pixel of another found before is that run: a single
+  // look at `found` tells.
+  struct Run {
+    int16_t left, right, y;
+  };
+  std::vector<uint64_t> found(ScreenWidth * ScreenHeight / 64, 0);  // a bit a pixel
+  auto wasFound = [&](int px, int py) {
+    const int at = py * ScreenWidth + px;
+    return (found[at / 64] >> (at % 64) & 1) != 0;
+  };
+  std::vector<Run> runs;
+  std::vector<std::pair<int16_t, int16_t>> seeds{{x, y}};
+  while (!seeds.empty()) {
+    const auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    if (wasFound(sx, sy)) continue;
+    const uint8_t* row = pixels[sy];
+    int left = sx, right;
+    while (left > 0 && row[left - 1] != border) --left;
+    right = NextBorder(row, sx + 1, ScreenWidth - 1, border) - 1;
+    for (int at = sy * ScreenWidth + left, end = sy * ScreenWidth + right; at <= end;) {
+      const int bits = std::min(64 - at % 64, end - at + 1);
+      found[at / 64] |= (bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1) << (at % 64);
+      at += bits;
+    }
+    runs.push_back({int16_t(left), int16_t(right), sy});
+    // A seed in each stretch of the rows above and below that the run
+    // touches, unless that stretch's run is found already.
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= ScreenHeight) continue;
+      const uint8_t* next = pixels[ny];
+      for (int px = left; px <= right;) {
+        if (next[px] == border) {
+          ++px;
+          continue;
+        }
+        if (!wasFound(px, ny)) seeds.push_back({int16_t(px), int16_t(ny)});
+        px = NextBorder(next, px + 1, right, border);
+      }
     }
   }
+  for (const Run& run : runs) FillSpan(run.left, run.right, run.y);
 }

@@ -22,18 +22,29 @@ void WriteU16(uint8_t* bytes, uint32_t value) {
   bytes[1] = static_cast<uint8_t>(value >> 8);
 }
 
-uint8_t Combine(uint8_t screen, uint8_t image, uint16_t operation) {
-  switch (operation) {
-    case XORPut:
-      return screen ^ image;
-    case OrPut:
-      return screen | image;
-    case AndPut:
-      return screen & image;
-    case NotPut:
-      return ~image & 15;
-    default:
-      return image;
+// Every pixel of an image is a colour 0..15 in the low four bits of its
+// byte; the high bits are ignored. Eight pixels are combined at a time, as a
+// 64-bit word, then the rest one by one.
+constexpr uint64_t LowNibbles = 0x0F0F0F0F0F0F0F0Full;
+
+template <typename Operation>
+void CombineRows(int x, int y, int width, int firstRow, int lastRow, int firstCol, int lastCol,
+                 const uint8_t* pixels, Operation combine) {
+  const int count = lastCol - firstCol;
+  for (int row = firstRow; row < lastRow; ++row) {
+    uint8_t* screen = &Video().pixels[y + row][x + firstCol];
+    const uint8_t* image = pixels + size_t(row) * width + firstCol;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+      uint64_t on, put;
+      std::memcpy(&on, screen + i, 8);
+      std::memcpy(&put, image + i, 8);
+      on = combine(on, put & LowNibbles, LowNibbles);
+      std::memcpy(screen + i, &on, 8);
+    }
+    for (; i < count; ++i) {
+      screen[i] = static_cast<uint8_t>(combine(uint64_t{screen[i]}, uint64_t{image[i] & 15u}, 15u));
+    }
   }
 }
 
@@ -68,12 +79,26 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitMap) {
 void PutImage(int16_t x, int16_t y, const void* bitMap, uint16_t bitBlt) {
   if (bitMap == nullptr || bitBlt > NotPut) return;
   const auto* bytes = static_cast<const uint8_t*>(bitMap);
-  int width = ReadU16(bytes), height = ReadU16(bytes + 2);
+  const int width = ReadU16(bytes), height = ReadU16(bytes + 2);
   const uint8_t* pixels = bytes + HeaderSize;
-  for (int row = std::max(0, -y); row < height && y + row < ScreenHeight; ++row) {
-    uint8_t* screen = Video().pixels[y + row];
-    for (int col = std::max(0, -x); col < width && x + col < ScreenWidth; ++col) {
-      screen[x + col] = Combine(screen[x + col], pixels[row * width + col] & 15, bitBlt);
-    }
+  // The part of the image on the screen.
+  const int firstRow = std::max(0, -y), lastRow = std::min(height, ScreenHeight - y);
+  const int firstCol = std::max(0, -x), lastCol = std::min(width, ScreenWidth - x);
+  if (firstRow >= lastRow || firstCol >= lastCol) return;
+  auto rows = [&](auto combine) {
+    CombineRows(x, y, width, firstRow, lastRow, firstCol, lastCol, pixels, combine);
+  };
+  // `mask` has the colour bits of every pixel combined set.
+  switch (bitBlt) {
+    case XORPut:
+      return rows([](uint64_t on, uint64_t put, uint64_t) { return on ^ put; });
+    case OrPut:
+      return rows([](uint64_t on, uint64_t put, uint64_t) { return on | put; });
+    case AndPut:
+      return rows([](uint64_t on, uint64_t put, uint64_t) { return on & put; });
+    case NotPut:
+      return rows([](uint64_t, uint64_t put, uint64_t mask) { return ~put & mask; });
+    default:
+      return rows([](uint64_t, uint64_t put, uint64_t) { return put; });
   }
 }

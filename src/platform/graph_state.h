@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/graph.h"
+#include "platform/video.h"
 
 struct GraphState {
   bool active = false;
@@ -28,7 +30,18 @@ struct GraphState {
   int16_t cpX = 0, cpY = 0;  // the current position
 };
 
-GraphState& Graph();
+// The one drawing state, there before any code runs (constant-initialised),
+// and reached without a call.
+inline constinit GraphState graphState{};
+inline GraphState& Graph() { return graphState; }
 
 // Sets one pixel of the screen to `color`; nothing outside the screen.
-void PlotPixel(int x, int y, uint8_t color);
+inline void PlotPixel(int x, int y, uint8_t color) {
+  if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
+  Video().pixels[y][x] = color & 15;
+}
+
+// Sets the pixels x1..x2 of row y, all on the screen, to `color`.
+inline void PlotSpan(int x1, int x2, int y, uint8_t color) {
+  std::memset(&Video().pixels[y][x1], color & 15, size_t(x2 - x1 + 1));
+}

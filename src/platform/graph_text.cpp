@@ -27,9 +27,10 @@ constexpr uint16_t LastFont = SansSerifFont;
 constexpr uint16_t LargestSize = 10;
 const char* const FontFiles[LastFont + 1] = {nullptr, "TRIP.FNT", "SMAL.FNT", "SANS.FNT"};
 
-// A loaded stroked font and the file it came from.
+// A loaded stroked font, the file it came from and the driver directory it
+// was looked up from.
 struct LoadedFont {
-  std::string path;
+  std::string path, directory;
   std::optional<StrokedFont> font;
 };
 LoadedFont loaded[LastFont + 1];
@@ -72,17 +73,24 @@ void StrokedScales(Scale& across, Scale& down) {
   across = down = base * (n <= 4 ? Scale{n + 2, 6} : Scale{n, 4});
 }
 
-// Finds and loads the file of stroked font `font` unless it is loaded from
-// the same file already; on failure sets the GraphResult and returns false.
+// Finds and loads the file of stroked font `font` unless it is loaded
+// already, from the same driver directory or the same file; on failure sets
+// the GraphResult and returns false. A font once loaded stays loaded: a text
+// style that selects it again reads no file.
 bool LoadFont(uint16_t font) {
-  std::optional<std::string> path = FindDriverFile(Graph().driverDirectory, FontFiles[font]);
+  LoadedFont& slot = loaded[font];
+  const std::string& directory = Graph().driverDirectory;
+  if (slot.font && slot.directory == directory) return true;
+  std::optional<std::string> path = FindDriverFile(directory, FontFiles[font]);
   if (!path) {
     Graph().result = grFontNotFound;
     return false;
   }
-  LoadedFont& slot = loaded[font];
-  if (slot.font && slot.path == *path) return true;
-  slot = {*path, LoadStrokedFont(*path)};
+  if (slot.font && slot.path == *path) {
+    slot.directory = directory;
+    return true;
+  }
+  slot = {*path, directory, LoadStrokedFont(*path)};
   if (!slot.font) {
     Graph().result = grInvalidFont;
     return false;
@@ -155,23 +163,43 @@ void DrawStroked(const StrokedFont& font, int16_t x, int16_t y, const std::strin
   }
 }
 
+// Each row of a glyph is drawn as its runs of set dots, each dot n x n
+// pixels: a run is n spans of pixels along the text.
 void DrawBitmap(int16_t x, int16_t y, const std::string& text) {
-  int64_t n = BitmapSize();
-  Placement at(x, y, TextWidth(text), TextHeight(text));
+  const int64_t n = BitmapSize();
+  const uint8_t color = Graph().color;
+  const Placement at(x, y, TextWidth(text), TextHeight(text));
+  // Text-relative pixels u1..u2 of line v.
+  auto paint = [&](int64_t u1, int64_t u2, int64_t v) {
+    if (!at.vertical) {
+      const int64_t py = at.Y(u1, v), x1 = at.X(u1, v), x2 = at.X(u2, v);
+      if (py < 0 || py >= ScreenHeight || x2 < 0 || x1 >= ScreenWidth) return;
+      PlotSpan(int(std::max<int64_t>(x1, 0)), int(std::min<int64_t>(x2, ScreenWidth - 1)), int(py),
+               color);
+      return;
+    }
+    for (int64_t u = u1; u <= u2; ++u) {
+      const int64_t px = at.X(u, v), py = at.Y(u, v);
+      if (px >= 0 && px < ScreenWidth && py >= 0 && py < ScreenHeight) {
+        PlotPixel(int(px), int(py), color);
+      }
+    }
+  };
   int64_t cell = 0;
   for (unsigned char c : text) {
     for (int row = 0; row < 8; ++row) {
-      for (int column = 0; column < 8; ++column) {
-        if (!(Font8x8[c][row] & (0x80 >> column))) continue;
-        for (int64_t i = 0; i < n; ++i) {
-          for (int64_t j = 0; j < n; ++j) {
-            int64_t u = cell + column * n + j, v = row * n + i;
-            int64_t px = at.X(u, v), py = at.Y(u, v);
-            if (px >= 0 && px < ScreenWidth && py >= 0 && py < ScreenHeight) {
-              PlotPixel(int(px), int(py), Graph().color);
-            }
-          }
+      const uint8_t dots = Font8x8[c][row];
+      for (int column = 0; column < 8;) {
+        if (!(dots & (0x80 >> column))) {
+          ++column;
+          continue;
         }
+        int end = column;
+        while (end + 1 < 8 && dots & (0x80 >> (end + 1))) ++end;
+        for (int64_t i = 0; i < n; ++i) {
+          paint(cell + column * n, cell + (end + 1) * n - 1, row * n + i);
+        }
+        column = end + 1;
       }
     }
     cell += 8 * n;

@@ -2,11 +2,6 @@
 
 const int8_t DefaultEgaPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-VideoMemory& Video() {
-  static VideoMemory video{};
-  return video;
-}
-
 uint32_t EgaToRgb(int8_t ega) {
   auto channel = [ega](int high, int low) -> uint32_t {
     return ((ega >> high) & 1) * 0xAA + ((ega >> low) & 1) * 0x55;

@@ -13,7 +13,9 @@ struct VideoMemory {
   bool graphicsMode;                          // false: the text screen is showing
 };
 
-VideoMemory& Video();
+// The one screen, black before any code runs, reached without a call.
+inline constinit VideoMemory videoMemory{};
+inline VideoMemory& Video() { return videoMemory; }
 
 // The 24-bit colour of a 6-bit EGA value: bits 0..2 add blue, green and red
 // at two-thirds intensity, bits 3..5 at one third.
