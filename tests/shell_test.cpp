@@ -293,7 +293,9 @@ class StartUpTest : public ShellTest {
 
 TEST_F(StartUpTest, PromptsUntilATypedDirectoryHoldsTheDriver) {
   host.Line("/no/such/directory");
-  host.Line(std::string(QUENTARO_BUILD_DATA_DIR) + "/");
+  // The prompt reads 40 characters: the build's data folder as seen from the
+  // test's own folder fits however deep the build is.
+  host.Line(fs::relative(QUENTARO_BUILD_DATA_DIR).string() + "/");
   RunUntilIdle();
   std::vector<std::string> twice = prompt;
   twice.insert(twice.end(), prompt.begin(), prompt.end());
