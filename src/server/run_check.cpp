@@ -1,0 +1,244 @@
+#include "server/run_check.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/code_page_437.h"
+#include "platform/host/replay/headless_host.h"
+#include "platform/replay/recording.h"
+#include "platform/textfile.h"
+#include "play/score.h"
+#include "scores/high_score_file.h"
+#include "scores/starting_high_scores.h"
+
+namespace {
+
+// One save of the table: the table as the game last read it, and as it
+// wrote it, with the score of the game just played.
+struct TableSave {
+  HighScoreTable before, after;
+  double score;
+};
+
+// The file calls of the replay, watched for the reads and saves of the
+// high-score file; each call is passed on unchanged.
+struct TableWatch {
+  FileCalls inner{};
+  int tableFd = -1;  // the table, open for reading
+  HighScoreTable lastRead;
+  std::vector<TableSave> saves;
+};
+
+TableWatch watch;
+HighScoreTable startingTable;
+void (*game)() = nullptr;
+
+bool IsTable(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return std::strcmp(slash != nullptr ? slash + 1 : path, HighScoreFileName) == 0;
+}
+
+int WatchedOpen(const char* path, int flags) {
+  const int fd = watch.inner.open(path, flags);
+  if ((flags & O_ACCMODE) == O_RDONLY && IsTable(path)) {
+    watch.tableFd = fd;
+    // With no file the game plays from the table it ships with.
+    if (fd < 0) watch.lastRead = startingTable;
+  }
+  return fd;
+}
+
+int WatchedClose(int fd) {
+  // The table is read whole before its file is closed.
+  if (fd == watch.tableFd) {
+    watch.lastRead = highScores;
+    watch.tableFd = -1;
+  }
+  return watch.inner.close(fd);
+}
+
+int WatchedRename(const char* from, const char* to) {
+  if (IsTable(to)) watch.saves.push_back({watch.lastRead, highScores, score});
+  return watch.inner.rename(from, to);
+}
+
+void WatchedGame() {
+  watch.inner = fileCalls;
+  fileCalls.open = WatchedOpen;
+  fileCalls.close = WatchedClose;
+  fileCalls.rename = WatchedRename;
+  game();
+}
+
+HighScoreTable ParseStartingTable() {
+  HighScoreTable table;
+  TextFile f;
+  AssignText(f, StartingHighScores);
+  Reset(f);
+  ReadHighScores(f, table);
+  Close(f);
+  return table;
+}
+
+bool Same(const HighScoreEntry& a, const HighScoreEntry& b) {
+  return a.name == b.name && a.level == b.level && a.score == b.score;
+}
+
+std::string ShownName(const std::string& name) {
+  std::string shown = name.substr(0, name.find_last_not_of(' ') + 1);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return CodePage437ToUtf8(shown);
+}
+
+// The one entry a save put into the table: the entries of the written table
+// less those of the table read. A save that did anything else, or whose new
+// entry is not the game's score, was not made by this game.
+bool NewEntry(const TableSave& save, SavedEntry& entry) {
+  bool taken[10] = {};
+  const HighScoreEntry* added = nullptr;
+  for (const HighScoreEntry& now : save.after.entries) {
+    bool found = false;
+    for (int i = 0; i < 10 && !found; ++i) {
+      if (!taken[i] && Same(now, save.before.entries[i])) taken[i] = found = true;
+    }
+    if (found) continue;
+    if (added != nullptr) return false;
+    added = &now;
+  }
+  if (added == nullptr || added->score != save.score || added->score < 0 ||
+      added->score >= 1000000 || std::floor(added->score) != added->score || added->level < 1 ||
+      added->level > 9) {
+    return false;
+  }
+  entry = {ShownName(added->name), static_cast<int64_t>(added->score), added->level};
+  return true;
+}
+
+RunCheck Refused(std::string reason) { return {false, std::move(reason), {}}; }
+
+}  // namespace
+
+RunCheck CheckRun(std::string_view bytes, const RunLimits& limits, void (*program)()) {
+  Recording recording;
+  std::string error;
+  if (!DecodeRecording(bytes, recording, error)) return Refused(error);
+  if (recording.end.delays > limits.mostTicks) {
+    return Refused("the run has " + std::to_string(recording.end.delays) +
+                   " ticks; this server checks at most " + std::to_string(limits.mostTicks));
+  }
+  static const HighScoreTable starting = ParseStartingTable();
+  startingTable = starting;
+  watch = {};
+  watch.lastRead = starting;
+  game = program;
+  const PlaybackResult result = PlayHeadless(recording, WatchedGame);
+  fileCalls = SystemFileCalls;
+  if (result.kind != PlaybackResult::Kind::Same) return Refused("the run " + result.message);
+  RunCheck check{true, "", {}};
+  for (const TableSave& save : watch.saves) {
+    SavedEntry entry;
+    if (!NewEntry(save, entry)) return Refused("a save of the table was not made by the game");
+    check.entries.push_back(entry);
+  }
+  if (check.entries.empty()) return Refused("the run saved no entry to the high-score table");
+  return check;
+}
+
+namespace {
+
+// The child's answer on its pipe: "1" and one line an entry (score, level,
+// name), or "0" and the reason.
+std::string EncodeCheck(const RunCheck& check) {
+  if (!check.ok) return "0" + check.reason;
+  std::string out = "1";
+  for (const SavedEntry& e : check.entries) {
+    out += std::to_string(e.score) + " " + std::to_string(e.level) + " " + e.name + "\n";
+  }
+  return out;
+}
+
+RunCheck DecodeCheck(const std::string& text) {
+  if (text.empty()) return Refused("the check of the run failed");
+  if (text[0] == '0') return Refused(text.substr(1));
+  RunCheck check{true, "", {}};
+  size_t at = 1;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return Refused("the check of the run failed");
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t space1 = line.find(' '), space2 = line.find(' ', space1 + 1);
+    if (space2 == std::string::npos) return Refused("the check of the run failed");
+    check.entries.push_back({line.substr(space2 + 1), std::stoll(line.substr(0, space1)),
+                             std::stoi(line.substr(space1 + 1, space2 - space1 - 1))});
+  }
+  return check;
+}
+
+}  // namespace
+
+RunCheck CheckRunApart(std::string_view bytes, const RunLimits& limits, void (*program)()) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return Refused("the server cannot check runs now");
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return Refused("the server cannot check runs now");
+  }
+  if (child == 0) {
+    close(fds[0]);
+    const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds),
+                     static_cast<rlim_t>(limits.cpuSeconds) + 1};
+    setrlimit(RLIMIT_CPU, &cpu);
+    const std::string answer = EncodeCheck(CheckRun(bytes, limits, program));
+    for (size_t done = 0; done < answer.size();) {
+      const ssize_t put = write(fds[1], answer.data() + done, answer.size() - done);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(2 * limits.cpuSeconds + 1);
+  std::string answer;
+  bool late = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      late = true;
+      break;
+    }
+    char buffer[4096];
+    const ssize_t got = read(fds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    answer.append(buffer, static_cast<size_t>(got));
+  }
+  close(fds[0]);
+  if (late) kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const bool killed =
+      WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
+  if (late || killed) {
+    return Refused("the run takes longer to check than this server allows (" +
+                   std::to_string(limits.cpuSeconds) + " s)");
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Refused("the check of the run failed");
+  return DecodeCheck(answer);
+}

@@ -1,0 +1,3 @@
+#include "server/server_fixture.h"
+
+INSTANTIATE_TEST_SUITE_P(Postgres, ServerTest, ::testing::Values(Backend::Postgres));

@@ -1,0 +1,15 @@
+// Runs for the server's tests: the committed recordings, and runs made here
+// with a chosen name typed at the name entry.
+#pragma once
+
+#include <string>
+
+#include "platform/replay/recording.h"
+
+std::string CommittedRun(const std::string& name);  // tests/recordings/NAME.qrec
+// A whole run that plays one board, enters `name` (typed as it stands) in
+// the table and ends with "5".
+std::string RunWithName(const std::string& name);
+// `run` with one keystroke of its game changed and its checksum made anew:
+// the keys no longer give the score the run claims.
+std::string ForgedRun(const std::string& run);
