@@ -3,26 +3,30 @@
 # the game (./build.sh run), runs every test (./build.sh test), serves the
 # browser build on http://localhost:8000/ (./build.sh web), makes the Debian
 # source and binary packages in build-deb/ and checks them with lintian
-# (./build.sh deb), or writes the source tarball
-# build-dist/quentaro-<version>.tar.gz of the commit (./build.sh dist).
+# (./build.sh deb), writes the source tarball
+# build-dist/quentaro-<version>.tar.gz of the commit (./build.sh dist), or
+# starts the score server with the page on http://localhost:8080/
+# (./build.sh server).
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-run}
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-  libinih-dev libcli11-dev libxxhash-dev hershey-fonts-data console-setup-linux librsvg2-bin)
+  libinih-dev libcli11-dev libxxhash-dev hershey-fonts-data console-setup-linux librsvg2-bin
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev)  # the last four: the score server
 if [ "$what" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev libxtst-dev
-    libxdamage-dev openbox)  # a window manager, for full screen
+    libxdamage-dev openbox  # a window manager, for full screen
+    postgresql)             # the score server's tests start one of their own
 fi
 if [ "$what" = test ] || [ "$what" = deb ]; then
   # The packages' tools and their checks.
   packages+=(dpkg-dev debhelper lintian appstream desktop-file-utils mandoc)
 fi
-if [ "$what" = test ] || [ "$what" = web ]; then
+if [ "$what" = test ] || [ "$what" = web ] || [ "$what" = server ]; then
   # The browser build; the test plays it in headless Chromium.
   packages+=(emscripten nodejs)
-  [ "$what" = web ] || packages+=(chromium)
+  [ "$what" != test ] || packages+=(chromium)
   command -v npm >/dev/null || packages+=(npm)  # some nodejs packages bring their own
 fi
 missing=()
@@ -105,6 +109,11 @@ case "$what" in
     web_build
     exec node tools/serve_web.mjs build-web/page 8000
     ;;
+  server)
+    # The shared table in build/scores.sqlite, the page beside it.
+    web_build
+    exec build/quentaro-server --db build/scores.sqlite --page build-web/page --port 8080
+    ;;
   dist)
     dist
     ;;
@@ -131,7 +140,7 @@ case "$what" in
     ls "$PWD"/build-deb/quentaro_"${version}"_*.deb
     ;;
   *)
-    echo "usage: $0 run|test|web|deb|dist" >&2
+    echo "usage: $0 run|test|web|deb|dist|server" >&2
     exit 2
     ;;
 esac

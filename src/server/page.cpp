@@ -1,14 +1,11 @@
 #include "server/page.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/safe_files.h"
 #include "server/escape.h"
 
 namespace {
 
-constexpr off_t LargestPageFile = off_t{64} << 20;
+constexpr size_t LargestPageFile = size_t{64} << 20;
 
 std::string TypeOf(const std::string& name) {
   static const std::pair<const char*, const char*> Types[] = {
@@ -40,24 +37,10 @@ std::optional<std::pair<std::string, std::string>> PageFile(const std::string& f
   // A plain name in the folder, never followed through a link, never a FIFO
   // or a device.
   if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos) return std::nullopt;
-  const int fd =
-      open((folder + "/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > LargestPageFile) {
-    close(fd);
+  std::string bytes;
+  if (ReadFileGuarded(AT_FDCWD, folder + "/" + name, LargestPageFile, bytes, false) != 0) {
     return std::nullopt;
   }
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  close(fd);
-  bytes.resize(done);
   if (name == "index.html") {
     const std::string script = "<script src=\"shared_table.js\"></script>\n";
     const size_t end = bytes.rfind("</body>");

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/code_page_437.h"
+#include "platform/file_calls.h"
 #include "platform/host/replay/headless_host.h"
 #include "platform/replay/recording.h"
 #include "platform/textfile.h"
@@ -46,8 +47,8 @@ bool IsTable(const char* path) {
   return std::strcmp(slash != nullptr ? slash + 1 : path, HighScoreFileName) == 0;
 }
 
-int WatchedOpen(const char* path, int flags) {
-  const int fd = watch.inner.open(path, flags);
+int WatchedOpen(int folder, const char* path, int flags, mode_t mode) {
+  const int fd = watch.inner.openat(folder, path, flags, mode);
   if ((flags & O_ACCMODE) == O_RDONLY && IsTable(path)) {
     watch.tableFd = fd;
     // With no file the game plays from the table it ships with.
@@ -65,16 +66,16 @@ int WatchedClose(int fd) {
   return watch.inner.close(fd);
 }
 
-int WatchedRename(const char* from, const char* to) {
+int WatchedRename(int folder, const char* from, const char* to, bool replace) {
   if (IsTable(to)) watch.saves.push_back({watch.lastRead, highScores, score});
-  return watch.inner.rename(from, to);
+  return watch.inner.renameat(folder, from, to, replace);
 }
 
 void WatchedGame() {
   watch.inner = fileCalls;
-  fileCalls.open = WatchedOpen;
+  fileCalls.openat = WatchedOpen;
   fileCalls.close = WatchedClose;
-  fileCalls.rename = WatchedRename;
+  fileCalls.renameat = WatchedRename;
   game();
 }
 

@@ -1,9 +1,5 @@
 #include "server/server_options.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
@@ -11,37 +7,11 @@
 #include <map>
 #include <sstream>
 
+#include "platform/safe_files.h"
+
 namespace {
 
-constexpr off_t LargestConfig = 64 << 10;
-
-// The configuration file: a regular file of a sane size, never a FIFO or a
-// device that would hang the start.
-bool ReadConfigFile(const std::string& path, std::string& text, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0) {
-    error = path + ": " + std::strerror(errno);
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode) || info.st_size > LargestConfig) {
-    error = path + (S_ISREG(info.st_mode) ? ": larger than 64 KB" : ": not a regular file");
-    close(fd);
-    return false;
-  }
-  text.resize(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t got = read(fd, text.data() + done, text.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  text.resize(done);
-  close(fd);
-  return true;
-}
+constexpr size_t LargestConfig = 64 << 10;
 
 bool Whole(const std::string& value, long long low, long long high, long long& number) {
   char* end = nullptr;
@@ -125,7 +95,11 @@ std::optional<int> ParseServerOptions(int argc, char** argv, ServerOptions& opti
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--config") != 0) continue;
     std::string text, error;
-    if (!ReadConfigFile(argv[i + 1], text, error) || !ReadServerConfig(text, options, error)) {
+    // A regular file of a sane size: never a FIFO or a device that would hang the start.
+    if (const int failure = ReadFileGuarded(argv[i + 1], LargestConfig, text); failure != 0) {
+      error = FileErrorText(failure);
+    }
+    if (!error.empty() || !ReadServerConfig(text, options, error)) {
       err << "quentaro-server: " << argv[i + 1] << ": " << error << "\n";
       return 2;
     }
