@@ -4,6 +4,7 @@
 
 #include "launcher/command_line.h"
 #include "launcher/folders.h"
+#include "launcher/remembered.h"
 #include "platform/host/sdl/key_map.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "recorded_game_options.h"
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
   std::ostringstream warnings;
   ReadSettingsFile(SettingsFilePath(), settings, IsKeyName, warnings);
   std::cerr << warnings.str();
+  // Full screen, mute and volume as the last run left them, unless the
+  // command line says otherwise.
+  settings.stateFile = StateFilePath();
+  ApplyRemembered(settings.stateFile, settings);
   if (std::optional<int> exitCode =
           ParseCommandLine(argc, argv, settings, IsKeyName, std::cout, std::cerr)) {
     return *exitCode;

@@ -49,6 +49,11 @@ std::string SettingsFilePath() {
   return config.empty() ? "" : config + "/quentaro/quentaro.conf";
 }
 
+std::string StateFilePath() {
+  const std::string state = XdgBase("XDG_STATE_HOME", ".local/state");
+  return state.empty() ? "" : state + "/quentaro/state";
+}
+
 std::string UserDataDirectory() {
   const std::string data = XdgBase("XDG_DATA_HOME", ".local/share");
   return data.empty() ? "" : data + "/quentaro";

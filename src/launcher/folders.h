@@ -11,6 +11,9 @@
 // $XDG_CONFIG_HOME/quentaro/quentaro.conf, or ~/.config/quentaro/quentaro.conf;
 // empty when neither variable says where.
 std::string SettingsFilePath();
+// $XDG_STATE_HOME/quentaro/state, or ~/.local/state/quentaro/state; empty
+// likewise.
+std::string StateFilePath();
 // $XDG_DATA_HOME/quentaro, or ~/.local/share/quentaro; empty likewise.
 std::string UserDataDirectory();
 // The desktop's pictures folder ($XDG_PICTURES_DIR in the user-dirs.dirs of

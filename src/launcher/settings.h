@@ -54,6 +54,9 @@ struct Settings {
   // The key that saves the picture as Print Screen does (which the desktop
   // often keeps for itself).
   FunctionKeyChord screenshotKey;
+  // Where the game remembers full screen, mute and volume between runs;
+  // empty: nowhere.
+  std::string stateFile;
   // Where Print Screen saves its pictures; empty: the folder the game runs in.
   std::string pictureDir;
 

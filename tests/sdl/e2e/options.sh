@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
-  HOME="$work/home" XDG_CONFIG_HOME= XDG_DATA_HOME= "$game" "$@" </dev/null >out 2>err; }
+  HOME="$work/home" XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_STATE_HOME= "$game" "$@" </dev/null >out 2>err; }
 expect() {  # code, then the program's arguments
   local want=$1 status=0
   shift

@@ -3,6 +3,8 @@
 set -euo pipefail
 
 work=$(mktemp -d)
+# What the game remembers between runs (full screen, mute) stays the test's.
+export XDG_STATE_HOME="$work/state"
 cleanup() {
   local pid
   for pid in ${probe_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null || true; done

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "launcher/folders.h"
+#include "launcher/remembered.h"
 #include "platform/game_in_progress.h"
 #include "platform/host/common/code_page_437.h"
 #include "platform/host/png_file.h"
@@ -443,11 +444,13 @@ void SdlHost::KeyDown(SDL_Event& event) {
       return;
     case HostKey::Fullscreen:
       window_.ToggleFullscreen();
+      RememberState();
       return;
     case HostKey::Mute:
       muted_ = !muted_;
-      speaker_.SetVolume(muted_ ? 0 : settings_.volume);
+      speaker_.SetVolume(muted_ ? 0 : volume_);
       Note(muted_ ? "Sound off (F12)" : "Sound on (F12)", NoteMicros);
+      RememberState();
       return;
     case HostKey::Pause:
       if (pause_.Paused()) break;  // it ends the pause as any key does
@@ -492,6 +495,14 @@ void SdlHost::Close() {
   escapeOwed_ = true;
   Resume();
   Note("Ending the game: close again to quit at once", NoteMicros);
+}
+
+void SdlHost::RememberState() {
+  Settings now = settings_;
+  now.fullscreen = window_.IsFullscreen();
+  now.mute = muted_;
+  now.volume = volume_;
+  Remember(settings_.stateFile, now);
 }
 
 void SdlHost::SaveScreenshot() {

@@ -78,6 +78,8 @@ class SdlHost : public Host {
   // The next time something is due without an event: a repeat or a blink.
   int64_t NextWake(int64_t now) const;
   void SaveScreenshot();
+  // Keeps full screen, mute and volume as they are now for the next run.
+  void RememberState();
   // What the program wrote to standard output before it ended with an error
   // (the run-time error report), kept in the window for the player to read.
   void ShowLastWords();
@@ -98,6 +100,7 @@ class SdlHost : public Host {
 
   PauseClock pause_;
   bool muted_ = settings_.mute;
+  int volume_ = settings_.volume;
   bool closeAsked_ = false;  // during a game: the program ends once the score is safe
   bool escapeOwed_ = false;  // the Esc that ends the game, for when the buffer has room
 

@@ -56,6 +56,10 @@ bool Window::Open(Scaling scaling, bool fullscreen) {
   return true;
 }
 
+bool Window::IsFullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void Window::ToggleFullscreen() {
   if (!window_) return;
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

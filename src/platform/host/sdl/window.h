@@ -28,6 +28,7 @@ class Window {
   // Redraw everything next time (the window was uncovered or resized).
   void Invalidate() { valid_ = false; }
   void ToggleFullscreen();
+  bool IsFullscreen() const;
   // Code page 437 text over the bottom of the picture, never in it, on as
   // many lines as it takes to show it whole; empty for none.
   void SetNote(const std::string& note);
