@@ -58,8 +58,11 @@ for target in $targets; do
     echo "fuzz $target: $(awk '/^stat::number_of_executed_units/ {print $2}' "$log") executions," \
       "peak $(awk '/^stat::peak_rss_mb/ {print $2}' "$log") MB;" \
       "$(sed -n 's/^slowest input: //p' "$log"); that input again: $again ms"
-    if awk -v ms="$again" 'BEGIN { exit !(ms > 10) }'; then
-      echo "fuzz $target: an input takes more than 10 ms: $build/artifacts/$target-slowest" >&2
+    # A submitted run is a whole game played again: up to a second.
+    most=10
+    [ "$target" != submission ] || most=1000
+    if awk -v ms="$again" -v most="$most" 'BEGIN { exit !(ms > most) }'; then
+      echo "fuzz $target: an input takes more than $most ms: $build/artifacts/$target-slowest" >&2
       failed=1
     fi
   else
