@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/host/common/key_map.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -252,9 +253,11 @@ int TakeLine(void* user, const char* section, const char* name, const char* rawV
 }  // namespace
 
 const std::vector<std::string_view>& GameKeyNames() {
-  static const std::vector<std::string_view> names = {"Left", "Right", "Up",        "Down",
-                                                      "Ctrl", "Shift", "Alt",       "Space",
-                                                      "Esc",  "Enter", "Backspace", "Tab"};
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (const NamedGameKey& key : GameKeys) all.push_back(key.name);
+    return all;
+  }();
   return names;
 }
 

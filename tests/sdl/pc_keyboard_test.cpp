@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/crt.h"
@@ -86,6 +87,41 @@ TEST(PcKeyboardTest, RemappedKeysTypeTheGamesKeys) {
   keys.KeyDown(SDL_SCANCODE_Z, 0, "", 0);
   keys.Text("z");
   EXPECT_EQ(Typed(), " ");
+}
+
+// Every game key the settings accept types what that key types on a PC, so a
+// remap never silently types nothing.
+TEST(PcKeyboardTest, EveryGameKeyARemapNamesTypesThatKey) {
+  const struct {
+    std::string_view name;
+    std::vector<Event> events;  // A stands for the game key
+    std::string typed;
+  } cases[] = {
+      {"Left", {{SDL_SCANCODE_A, true, 0, "a"}}, Extended('K')},
+      {"Right", {{SDL_SCANCODE_A, true, 0, "a"}}, Extended('M')},
+      {"Up", {{SDL_SCANCODE_A, true, 0, "a"}}, Extended('H')},
+      {"Down", {{SDL_SCANCODE_A, true, 0, "a"}}, Extended('P')},
+      {"Ctrl", {{SDL_SCANCODE_A, true, 0, "a"}, {SDL_SCANCODE_RIGHT, true, 0, ""}}, Extended('t')},
+      {"Shift", {{SDL_SCANCODE_A, true, 0, "a"}, {SDL_SCANCODE_TAB, true, 0, ""}}, Extended(0x0F)},
+      {"Alt", {{SDL_SCANCODE_A, true, 0, "a"}, {SDL_SCANCODE_B, true, 0, "b"}}, Extended('0')},
+      {"Space", {{SDL_SCANCODE_A, true, 0, "a"}}, " "},
+      {"Esc", {{SDL_SCANCODE_A, true, 0, "a"}}, "\x1B"},
+      {"Enter", {{SDL_SCANCODE_A, true, 0, "a"}}, "\r"},
+      {"Backspace", {{SDL_SCANCODE_A, true, 0, "a"}}, "\b"},
+      {"Tab", {{SDL_SCANCODE_A, true, 0, "a"}}, "\t"},
+  };
+  std::vector<std::string_view> named;
+  for (const auto& c : cases) {
+    Settings settings;
+    ASSERT_EQ(ApplyKeyRemap(settings, "A", c.name, [](std::string_view) { return true; }), "")
+        << c.name;
+    PcKeyboard keys(settings);
+    ClearKeyboard();
+    for (const Event& e : c.events) keys.KeyDown(e.key, e.mods, e.text, 0);
+    EXPECT_EQ(Typed(), c.typed) << c.name;
+    named.push_back(c.name);
+  }
+  EXPECT_EQ(named, GameKeyNames());
 }
 
 TEST(PcKeyboardTest, AGamepadPlaysAsTheKeys) {

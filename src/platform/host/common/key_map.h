@@ -63,3 +63,20 @@ bool IsCursorKey(PcKey key);
 // The key of the main block that a US keyboard labels with `legend` (a
 // lower-case letter, a digit, "-" ...), 0 for none.
 PcKey KeyLabelled(char legend);
+
+// A key of the game's that a remap names (the settings' [keys], --key): the
+// name, the PC key it is and the character it types (0 for none).
+struct NamedGameKey {
+  std::string_view name;
+  PcKey key;
+  char character;
+};
+
+// The twelve game keys; a remap to any other name than a single letter or
+// digit is refused.
+inline constexpr NamedGameKey GameKeys[] = {
+    {"Left", KeyLeft, 0},   {"Right", KeyRight, 0},         {"Up", KeyUp, 0},
+    {"Down", KeyDown, 0},   {"Ctrl", KeyLeftCtrl, 0},       {"Shift", KeyLeftShift, 0},
+    {"Alt", KeyLeftAlt, 0}, {"Space", KeySpace, ' '},       {"Esc", KeyEscape, 0},
+    {"Enter", KeyEnter, 0}, {"Backspace", KeyBackspace, 0}, {"Tab", KeyTab, 0},
+};

@@ -42,20 +42,6 @@ uint16_t ModsOf(SDL_Scancode key) {
   }
 }
 
-struct NamedKey {
-  std::string_view name;
-  PcKey key;
-  char character;
-};
-
-// The game's keys by the names a remap gives them.
-constexpr NamedKey GameKeys[] = {
-    {"Left", KeyLeft, 0},   {"Right", KeyRight, 0},         {"Up", KeyUp, 0},
-    {"Down", KeyDown, 0},   {"Ctrl", KeyLeftCtrl, 0},       {"Shift", KeyLeftShift, 0},
-    {"Alt", KeyLeftAlt, 0}, {"Space", KeySpace, ' '},       {"Esc", KeyEscape, 0},
-    {"Enter", KeyEnter, 0}, {"Backspace", KeyBackspace, 0}, {"Tab", KeyTab, 0},
-};
-
 }  // namespace
 
 PcKeyboard::PcKeyboard(const Settings& settings)
@@ -65,7 +51,7 @@ PcKeyboard::PcKeyboard(const Settings& settings)
     const SDL_Scancode physical = SDL_GetScancodeFromName(remap.physical.c_str());
     if (physical == SDL_SCANCODE_UNKNOWN) continue;
     GameKey key{0, 0};
-    for (const NamedKey& named : GameKeys) {
+    for (const NamedGameKey& named : GameKeys) {
       if (named.name == remap.game) key = {named.key, named.character};
     }
     if (remap.game.size() == 1) {  // a letter or a digit
