@@ -13,6 +13,8 @@
 #include "setup/settings.h"
 #include "sound/tunes.h"
 
+double score = 0;
+
 void RunGame(int16_t difficulty) {
   GameState game{};
   StartGame(game, difficulty);

@@ -13,6 +13,10 @@
 #include "shell/title_menu.h"
 #include "sound/tone.h"
 
+int16_t difficulty = 0;
+bool difficultyChosen = false;
+char menuKey;
+
 void RunProgram() {
   StartGraphics();
   difficulty = 0;

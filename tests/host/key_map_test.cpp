@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/common/code_page_437.h"
+#include "platform/host/common/utf8.h"
 
 namespace {
 

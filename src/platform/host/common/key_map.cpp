@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/common/code_page_437.h"
+#include "platform/code_page_437.h"
+#include "platform/host/common/utf8.h"
 
 namespace {
 

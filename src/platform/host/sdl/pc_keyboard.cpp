@@ -4,7 +4,8 @@
 
 #include <cctype>
 
-#include "platform/host/common/code_page_437.h"
+#include "platform/code_page_437.h"
+#include "platform/host/common/utf8.h"
 #include "platform/host/sdl/key_map.h"
 #include "platform/keyboard.h"
 

@@ -16,8 +16,9 @@
 
 #include "launcher/folders.h"
 #include "launcher/remembered.h"
+#include "platform/code_page_437.h"
 #include "platform/game_in_progress.h"
-#include "platform/host/common/code_page_437.h"
+#include "platform/host/common/utf8.h"
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/host_keys.h"

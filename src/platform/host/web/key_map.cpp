@@ -1,6 +1,6 @@
 #include "platform/host/web/key_map.h"
 
-#include "platform/host/common/code_page_437.h"
+#include "platform/host/common/utf8.h"
 
 std::optional<Keystroke> PageKeystroke(PcKey code, std::string_view key, bool shift, bool ctrl,
                                        bool alt) {

@@ -1,4 +1,4 @@
-#include "platform/host/common/code_page_437.h"
+#include "platform/host/common/utf8.h"
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;

@@ -1,3 +1,0 @@
-#include "play/score.h"
-
-double score = 0;
