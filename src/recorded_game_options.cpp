@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "high_score_replays.h"
-#include "platform/host/replay/fast_forward_host.h"
 #include "platform/host/replay/headless_host.h"
+#include "platform/host/replay/playback_host.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/replay/player.h"
 #include "platform/replay/recorder.h"
@@ -105,7 +105,7 @@ int PlayBackRecordedGame(SdlHost& host, const std::string& path) {
         std::printf("Playback stopped.\n");
         break;
       case PlaybackResult::Kind::Diverged:
-        host.Note("This recording plays differently here", NoteMicros);
+        host.Note("This recording plays differently here: " + result.reason, NoteMicros);
         std::printf("%s\n", result.message.c_str());
         code = 1;
         break;
@@ -116,15 +116,17 @@ int PlayBackRecordedGame(SdlHost& host, const std::string& path) {
   };
   // A game behind a high score is watched from its start: what came before
   // it in the run plays at once.
-  static FastForwardHost fast(host, player);
-  if (recording.watchFrom > 0) {
-    SetHost(&fast);
-    player.onWatchFrom = [&host]() {
-      SetHost(&host);
-      host.Note("A recorded game: hold Esc to stop", NoteMicros);
-    };
-  } else {
+  static PlaybackHost playback(host, player);
+  SetHost(&playback);
+  auto watch = [&host]() {
+    playback.RunAhead(false);
     host.Note("A recorded game: hold Esc to stop", NoteMicros);
+  };
+  if (recording.watchFrom > 0) {
+    playback.RunAhead(true);
+    player.onWatchFrom = watch;
+  } else {
+    watch();
   }
   player.Start();
   RunProgram();

@@ -8,8 +8,10 @@
 
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
+#include "platform/host/replay/playback_host.h"
 #include "platform/host/web/web_host.h"
 #include "platform/replay/player.h"
+#include "platform/replay/recorder.h"
 #include "platform/safe_files.h"
 #include "shell/program.h"
 
@@ -23,9 +25,8 @@ constexpr const char* PlaybackFile = "/playback.qrec";
 
 // Plays the recorded game instead of the player's keys, at its own pace, with
 // the browser's high scores untouched; the program ends with it.
-void PlayBackIfAsked() {
+void PlayBack() {
   static Recording recording;
-  if (access(PlaybackFile, F_OK) != 0) return;
   std::string error;
   if (!LoadRecording(PlaybackFile, recording, error)) {
     host->WriteStdout("quentaro: " + error + "\n");
@@ -37,7 +38,27 @@ void PlayBackIfAsked() {
                                                                 : result.message + "\n");
     host->Exit(0);
   };
+  static PlaybackHost playback(*host, player);
+  SetHost(&playback);
+  // A game behind a high score is watched from its start.
+  playback.RunAhead(recording.watchFrom > 0);
+  player.onWatchFrom = []() { playback.RunAhead(false); };
   player.Start();
+}
+
+// The page is handed the whole run when the program ends itself, so that the
+// visitor can keep it.
+EM_JS(void, WebRunRecorded, (const char* bytes, size_t size),
+      { quentaroRun.recorded(HEAPU8.slice(bytes, bytes + size)); });
+
+// Records the visitor's own run (not a recorded game being watched).
+void RecordRun() {
+  static Recorder recorder(QUENTARO_PROGRAM_VERSION);
+  recorder.onProgramEnd = [](const Recording& recording) {
+    const std::string bytes = EncodeRecording(recording);
+    WebRunRecorded(bytes.data(), bytes.size());
+  };
+  recorder.Start();
 }
 
 // Puts the shipped table in the current directory unless a table is there.
@@ -67,6 +88,10 @@ int main() {
   // A first visit starts from the high-score table the game ships with.
   StartTableIfNone();
   SetHost(host);
-  PlayBackIfAsked();
+  if (access(PlaybackFile, F_OK) == 0) {
+    PlayBack();
+  } else {
+    RecordRun();
+  }
   RunProgram();
 }

@@ -132,6 +132,10 @@ Recording RecordScenario(const RecordedScenario& scenario, const std::string& da
   Director director;
   SetProgramDataDirectory(dataDirectory);
   scenario.script(director);
+  return RecordDirected(director, dataDirectory);
+}
+
+Recording RecordDirected(Director& director, const std::string& dataDirectory) {
   ResetPlatform(director);
   SetProgramDataDirectory(dataDirectory);
   Recorder recorder(QUENTARO_PROGRAM_VERSION);

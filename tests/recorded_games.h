@@ -62,6 +62,9 @@ const std::vector<RecordedScenario>& RecordedScenarios();
 // from its own table), with `dataDirectory` as the driver directory.
 Recording RecordScenario(const RecordedScenario& scenario, const std::string& dataDirectory);
 
+// The same with a director already given its steps.
+Recording RecordDirected(Director& director, const std::string& dataDirectory);
+
 // Plays `recording` as fast as it can on the headless host through the whole
 // program, with `dataDirectory` as the driver directory.
 PlaybackResult VerifyRecording(const Recording& recording, const std::string& dataDirectory);

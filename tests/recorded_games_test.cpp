@@ -11,8 +11,8 @@
 
 #include "platform/crt.h"
 #include "platform/datadir.h"
-#include "platform/host/replay/fast_forward_host.h"
 #include "platform/host/replay/headless_host.h"
+#include "platform/host/replay/playback_host.h"
 #include "platform/milestone.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
@@ -283,6 +283,26 @@ TEST(RecordedGameTest, ARunThatGoesAnotherWayIsCaughtAndLocated) {
   }
 }
 
+// A paced playback through `playback`, in front of a window of virtual
+// time, from a fresh platform; `ahead`: it runs ahead first.
+PlaybackResult PlayInWindow(Player& player, PlaybackHost& playback, bool ahead = false) {
+  TestHost resetting;
+  ResetPlatform(resetting);
+  SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
+  SetHost(&playback);
+  playback.RunAhead(ahead);
+  player.Start();
+  PlaybackResult result{PlaybackResult::Kind::Diverged, "", 0};
+  try {
+    RunProgram();
+  } catch (const PlaybackResult& end) {
+    result = end;
+  }
+  player.Stop();
+  SetHost(nullptr);
+  return result;
+}
+
 TEST(RecordedGameTest, AWindowRunsAheadToWhereARecordingIsWatchedFrom) {
   ScratchDirectory directory;
   Recording recording = Record(Scenario("menus"));
@@ -294,33 +314,75 @@ TEST(RecordedGameTest, AWindowRunsAheadToWhereARecordingIsWatchedFrom) {
     }
   }
   ASSERT_GT(recording.watchFrom, 0u);
-  // A paced playback on a window of virtual time, the fast-forward host in front.
   Player player(recording, true);
   HeadlessHost window(player);
-  FastForwardHost fast(window, player);
-  TestHost resetting;
-  ResetPlatform(resetting);
-  SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
-  SetHost(&fast);
+  PlaybackHost playback(window, player);
   int64_t windowTimeAtSwitch = -1;
   player.onWatchFrom = [&]() {
     windowTimeAtSwitch = window.Now();
-    SetHost(&window);
+    playback.RunAhead(false);
   };
-  player.Start();
-  PlaybackResult result{PlaybackResult::Kind::Diverged, "", 0};
-  try {
-    RunProgram();
-  } catch (const PlaybackResult& end) {
-    result = end;
-  }
-  player.Stop();
+  const PlaybackResult result = PlayInWindow(player, playback, true);
   EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
   // The screens before the game took no time of the window's; from the game
   // on, the run keeps its own pace.
   EXPECT_EQ(windowTimeAtSwitch, 0);
   EXPECT_GE(window.Now(), static_cast<int64_t>(recording.end.ms - gameKeyMs) * 1000);
   EXPECT_LT(window.Now(), static_cast<int64_t>(recording.end.ms) * 1000);
+}
+
+// A desktop window's keyboard: a look at an empty keyboard gives up after
+// 100 ms, so a key comes after several looks that found nothing.
+class DesktopKeyboard : public Director {
+ public:
+  void PollKeyboard(bool busy) override {
+    if (busy && ++emptyLooks_ % 8 != 0) {
+      now += 100000;
+      return;
+    }
+    Director::PollKeyboard(busy);
+  }
+
+ private:
+  int emptyLooks_ = 0;
+};
+
+// The page: a look at an empty keyboard, like a wait for a key, lasts until
+// the visitor's next key, which never comes while a recording plays.
+struct WaitsForTheVisitor {};
+class PageKeyboard : public HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void PollKeyboard(bool busy) override {
+    if (busy) throw WaitsForTheVisitor{};
+  }
+  void WaitForKeystroke() override { throw WaitsForTheVisitor{}; }
+};
+
+TEST(RecordedGameTest, AWindowPlaysARunWhoseKeysCameAfterLooksThatFoundNothing) {
+  ScratchDirectory directory;
+  DesktopKeyboard desktop;
+  desktop.steps = {{Typed("3"), {}}, {Typed("x"), {}}, {Typed("5"), {}}};
+  const Recording recording = RecordDirected(desktop, QUENTARO_BUILD_DATA_DIR);
+  ASSERT_GT(recording.keystrokes.front().read, 8u);
+  Player player(recording, true);
+  PageKeyboard page(player);
+  PlaybackHost playback(page, player);
+  const PlaybackResult result = PlayInWindow(player, playback);
+  EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
+}
+
+TEST(RecordedGameTest, AWindowSaysSoWhenTheGameWaitsForAKeyTheRecordingLacks) {
+  ScratchDirectory directory;
+  Recording recording = Record(Scenario("menus"));
+  recording.keystrokes.pop_back();  // the "5"
+  Player player(recording, true);
+  PageKeyboard page(player);
+  PlaybackHost playback(page, player);
+  const PlaybackResult result = PlayInWindow(player, playback);
+  EXPECT_EQ(result.kind, PlaybackResult::Kind::Diverged);
+  EXPECT_FALSE(result.reason.empty());
+  EXPECT_NE(result.message.find(result.reason), std::string::npos) << result.message;
 }
 
 TEST(RecordingFileTest, RoundTripAndDamage) {

@@ -521,8 +521,8 @@ test('"5" ends with a screen of the page\'s; a key starts the game again', async
   const { page } = browser;
   await page.keyboard.press('5');
   await page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
-  assert.equal(await page.textContent('#ended'),
-    'QUENTARO has ended. Press any key to start again.');
+  assert.equal(await page.textContent('#ended'), 'QUENTARO has ended. Press any key to start ' +
+    'again.\nD keeps this run as a recorded game (a .qrec file).');
   assert.deepEqual(Object.keys((await readScreen(page)).colours), ['000000']);
   await Promise.all([page.waitForEvent('load'), page.keyboard.press('x')]);
   await waitForTitle(page);

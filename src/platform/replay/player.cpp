@@ -62,16 +62,16 @@ std::string Player::Where() const {
   return where;
 }
 
-void Player::End(PlaybackResult::Kind kind, const std::string& message) {
+void Player::End(PlaybackResult::Kind kind, const std::string& message, const std::string& reason) {
   if (paced_ && watching_ && kind == PlaybackResult::Kind::Same) WaitFor(recording_.end.ms);
-  PlaybackResult result{kind, message, trace_.delays};
+  PlaybackResult result{kind, message, trace_.delays, reason};
   Stop();
   if (onEnd) onEnd(result);
   throw result;
 }
 
-void Player::Diverged(const std::string& what) {
-  End(PlaybackResult::Kind::Diverged, "diverged " + Where() + ": " + what);
+void Player::Diverged(const std::string& what, const std::string& detail) {
+  End(PlaybackResult::Kind::Diverged, "diverged " + Where() + ": " + what + detail, what);
 }
 
 void Player::NoKeystroke() {
@@ -182,9 +182,9 @@ void Player::CompareCheckpoint() {
     lastMatched_ = now;
     return;
   }
-  Diverged(what + " (the last checkpoint that matched: keyboard read " +
-           std::to_string(lastMatched_.reads) + ", wait " + std::to_string(lastMatched_.delays) +
-           ")");
+  Diverged(what, " (the last checkpoint that matched: keyboard read " +
+                     std::to_string(lastMatched_.reads) + ", wait " +
+                     std::to_string(lastMatched_.delays) + ")");
 }
 
 void Player::DelayBegins(uint16_t ms) {

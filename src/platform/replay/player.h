@@ -19,8 +19,9 @@
 struct PlaybackResult {
   enum class Kind { Same, Diverged, Stopped };
   Kind kind;
-  std::string message;  // one line: where and how a run diverged
-  uint64_t delays;      // waits played
+  std::string message;   // one line: where and how a run diverged
+  uint64_t delays;       // waits played
+  std::string reason{};  // how it diverged, in a few words: for a window's note
 };
 
 class Player : public RunTap {
@@ -78,8 +79,10 @@ class Player : public RunTap {
   // version is the open for reading that found it.
   static void Describe(struct stat* status, size_t size, uint64_t version);
 
-  [[noreturn]] void End(PlaybackResult::Kind kind, const std::string& message);
-  [[noreturn]] void Diverged(const std::string& what);
+  [[noreturn]] void End(PlaybackResult::Kind kind, const std::string& message,
+                        const std::string& reason = "");
+  // `what` says how, `detail` (if any) more for the one-line message.
+  [[noreturn]] void Diverged(const std::string& what, const std::string& detail = "");
   // The run has come to the step at which the host ended it.
   bool AtHostEnd() const;
   void CheckStop();

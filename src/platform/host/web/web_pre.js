@@ -286,6 +286,23 @@ var quentaroFiles = {
   },
 };
 
+// The visitor's own run, handed over by the program when it ends itself: a
+// recorded game that the desktop plays (quentaro --playback) and checks.
+var quentaroRun = {
+  last: null,
+  recorded(bytes) {
+    this.last = bytes;
+  },
+  download() {
+    if (!this.last) return;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([this.last], { type: 'application/octet-stream' }));
+    link.download = 'quentaro-run.qrec';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  },
+};
+
 function quentaroEnded(code, report) {
   quentaroRunning = false;
   quentaroWaiter.waiting = null;
