@@ -187,7 +187,8 @@ constexpr size_t LargestSettingsFile = 1 << 16;
 constexpr const char* NotASetting = "not a 'key = value' line; ignored";
 
 struct FileReader {
-  std::FILE* file;
+  std::string_view rest;  // the file's text not yet read
+  bool atEnd = false;     // a read met the end of the text
   const std::string& path;
   const KeyNameCheck& isKeyName;
   std::ostream& warnings;
@@ -206,7 +207,17 @@ struct FileReader {
 // refused whole instead of being read as several.
 char* ReadLine(char* buffer, int size, void* stream) {
   auto& reader = *static_cast<FileReader*>(stream);
-  if (!std::fgets(buffer, size, reader.file)) return nullptr;
+  // As fgets reads a file: up to and with the next line end, at most size - 1
+  // characters.
+  if (reader.rest.empty()) return nullptr;
+  size_t taken = 0;
+  while (taken + 1 < size_t(size) && taken < reader.rest.size()) {
+    if (reader.rest[taken++] == '\n') break;
+  }
+  reader.rest.copy(buffer, taken);
+  buffer[taken] = '\0';
+  reader.rest.remove_prefix(taken);
+  reader.atEnd = reader.rest.empty() && buffer[taken - 1] != '\n' && taken + 1 < size_t(size);
   reader.line++;
   std::string_view read(buffer);
   const size_t start = read.find_first_not_of(" \t\r\n");
@@ -214,9 +225,10 @@ char* ReadLine(char* buffer, int size, void* stream) {
       read.find_first_of("=:") == read.npos) {
     reader.Warn(NotASetting);
   }
-  if (read.back() == '\n' || std::feof(reader.file)) return buffer;
+  if (read.back() == '\n' || reader.atEnd) return buffer;
   reader.Warn("line too long; ignored");
-  for (int c = 0; c != '\n' && c != EOF;) c = std::fgetc(reader.file);
+  const size_t lineEnd = reader.rest.find('\n');
+  reader.rest.remove_prefix(lineEnd == reader.rest.npos ? reader.rest.size() : lineEnd + 1);
   buffer[0] = '\0';
   return buffer;
 }
@@ -324,11 +336,8 @@ void ReadSettingsFile(const std::string& path, Settings& settings, const KeyName
   std::string text;
   // A pipe, a device or a giant is no settings file.
   if (ReadFileGuarded(path, LargestSettingsFile, text) != 0 || text.empty()) return;
-  std::FILE* file = fmemopen(text.data(), text.size(), "r");
-  if (!file) return;
-  FileReader reader{file, path, isKeyName, warnings, settings};
+  FileReader reader{text, false, path, isKeyName, warnings, settings};
   const int firstError = ini_parse_stream(ReadLine, &reader, TakeLine, &reader);
-  std::fclose(file);
   // inih tells only the first line it could not parse at all.
   if (firstError > 0) {
     reader.line = firstError;
