@@ -4,9 +4,10 @@
 # browser build on http://localhost:8000/ (./build.sh web), makes the Debian
 # source and binary packages in build-deb/ and checks them with lintian
 # (./build.sh deb), writes the source tarball
-# build-dist/quentaro-<version>.tar.gz of the commit (./build.sh dist), or
+# build-dist/quentaro-<version>.tar.gz of the commit (./build.sh dist),
 # starts the score server with the page on http://localhost:8080/
-# (./build.sh server).
+# (./build.sh server), or writes the Windows zip
+# build-windows/quentaro-<version>-windows-x64.zip (./build.sh windows).
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-run}
@@ -28,6 +29,11 @@ if [ "$what" = test ] || [ "$what" = web ] || [ "$what" = server ]; then
   packages+=(emscripten nodejs)
   [ "$what" != test ] || packages+=(chromium)
   command -v npm >/dev/null || packages+=(npm)  # some nodejs packages bring their own
+fi
+if [ "$what" = windows ]; then
+  # The cross compilers, and the tools that fetch and unpack Debian's sources
+  # of the libraries the Windows game carries.
+  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev xz-utils bzip2)
 fi
 missing=()
 for package in "${packages[@]}"; do
@@ -77,7 +83,7 @@ dist() {
 }
 
 jobs=$(nproc)
-if [ "$what" != deb ] && [ "$what" != dist ]; then
+if [ "$what" != deb ] && [ "$what" != dist ] && [ "$what" != windows ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   # The game alone (its data comes with it) to play it; everything to test it.
   targets=()
@@ -139,8 +145,22 @@ case "$what" in
     lintian --pedantic --fail-on error,warning "$changes" >&2
     ls "$PWD"/build-deb/quentaro_"${version}"_*.deb
     ;;
+  windows)
+    # The converters the build runs come from a build for this machine; the
+    # libraries are built once, into build-windows/deps.
+    cmake -S . -B build-windows/host-tools -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DQUENTARO_DESKTOP=OFF >/dev/null
+    cmake --build build-windows/host-tools -j "$jobs" --target psf_to_cpp hershey_to_font
+    tools/windows/build_deps.sh build-windows/deps
+    cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+      -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64.cmake \
+      -DQUENTARO_HOST_TOOLS="$PWD/build-windows/host-tools" >/dev/null
+    cmake --build build-windows -j "$jobs"
+    (cd build-windows && cpack >/dev/null)
+    ls "$PWD"/build-windows/quentaro-*-windows-x64.zip
+    ;;
   *)
-    echo "usage: $0 run|test|web|deb|dist|server" >&2
+    echo "usage: $0 run|test|web|deb|dist|server|windows" >&2
     exit 2
     ;;
 esac

@@ -3,9 +3,12 @@
 set(QUENTARO_CONSOLE_FONTS_DIR "/usr/share/consolefonts" CACHE PATH
   "Where console-setup-linux keeps its PSF fonts")
 
-find_package(ZLIB REQUIRED)
-add_executable(psf_to_cpp ${CMAKE_SOURCE_DIR}/tools/psf_to_cpp.cpp)
-target_link_libraries(psf_to_cpp PRIVATE ZLIB::ZLIB)
+# A cross build takes the two converters from a native one.
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(ZLIB REQUIRED)
+  add_executable(psf_to_cpp ${CMAKE_SOURCE_DIR}/tools/psf_to_cpp.cpp)
+  target_link_libraries(psf_to_cpp PRIVATE ZLIB::ZLIB)
+endif()
 
 set(FONT_8X8_PSF ${QUENTARO_CONSOLE_FONTS_DIR}/Uni2-VGA8.psf.gz)
 set(FONT_8X16_PSF ${QUENTARO_CONSOLE_FONTS_DIR}/FullGreek-VGA16.psf.gz)
@@ -20,10 +23,12 @@ list(APPEND PLATFORM_GENERATED_SOURCES ${BITMAP_FONTS_CPP})
 # licence, whose acknowledgements travel with the data.
 set(QUENTARO_HERSHEY_FONTS_DIR "/usr/share/hershey-fonts" CACHE PATH
   "Where hershey-fonts-data keeps its .jhf fonts")
-add_executable(hershey_to_font ${CMAKE_SOURCE_DIR}/tools/hershey_to_font.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/stroked_font.cpp ${CMAKE_SOURCE_DIR}/src/platform/safe_files.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/file_calls.cpp ${CMAKE_SOURCE_DIR}/src/platform/host.cpp)
-target_include_directories(hershey_to_font PRIVATE ${CMAKE_SOURCE_DIR}/src)
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(hershey_to_font ${CMAKE_SOURCE_DIR}/tools/hershey_to_font.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/stroked_font.cpp ${CMAKE_SOURCE_DIR}/src/platform/safe_files.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/file_calls.cpp ${CMAKE_SOURCE_DIR}/src/platform/host.cpp)
+  target_include_directories(hershey_to_font PRIVATE ${CMAKE_SOURCE_DIR}/src)
+endif()
 
 foreach(pair TRIP.FNT:rowmant SMAL.FNT:rowmans SANS.FNT:futuram)
   string(REPLACE ":" ";" pair ${pair})

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/program_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,7 +30,7 @@ std::string DriverFilePath(const std::string& directory, const std::string& file
 std::string ProgramDataDirectory() {
   if (overridden) return *overridden;
   std::error_code error;
-  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  fs::path exe = ProgramFile(error);
   if (error) return QUENTARO_INSTALLED_DATA_DIR;
   fs::path beside = exe.parent_path() / "data";
   if (fs::is_directory(beside, error)) return beside.string();

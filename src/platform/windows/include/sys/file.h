@@ -1,0 +1,2 @@
+// flock, with the file calls of the Windows build.
+#pragma once

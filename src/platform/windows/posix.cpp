@@ -1,0 +1,367 @@
+#include "platform/windows/posix.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+
+// Written after windows.h, whose own names would otherwise be renamed too.
+#undef stat
+#undef fstat
+#undef rename
+#undef unlink
+
+namespace {
+
+// The UTF-16 form of a UTF-8 path; empty (with errno set) when it is not UTF-8.
+std::wstring Wide(const char* path) {
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (length <= 1) {
+    errno = ENOENT;
+    return {};
+  }
+  std::wstring wide(size_t(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), length);
+  wide.pop_back();
+  return wide;
+}
+
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_NOT_SAME_DEVICE:
+      return EACCES;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    default:
+      return EIO;
+  }
+}
+
+int Failed() {
+  errno = ErrnoOf(GetLastError());
+  return -1;
+}
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// Seconds and nanoseconds since 1970 of a time in 100 ns steps since 1601.
+struct timespec UnixTime(FILETIME time) {
+  constexpr int64_t From1601To1970 = 116444736000000000;
+  const int64_t steps = (int64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime) - From1601To1970;
+  struct timespec unix {};
+  unix.tv_sec = time_t(steps / 10000000);
+  unix.tv_nsec = long(steps % 10000000) * 100;
+  return unix;
+}
+
+int StatusOf(HANDLE handle, struct quentaro_stat* status) {
+  *status = {};
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      break;
+    case FILE_TYPE_PIPE:
+      status->st_mode = S_IFIFO | 0666;
+      return 0;
+    case FILE_TYPE_CHAR:
+      status->st_mode = S_IFCHR | 0666;
+      return 0;
+    default:
+      if (GetLastError() != NO_ERROR) return Failed();
+      status->st_mode = S_IFCHR | 0666;
+      return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return Failed();
+  const bool folder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+  const bool readOnly = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+  status->st_mode = (folder ? S_IFDIR | 0111 : S_IFREG) | (readOnly ? 0444 : 0666);
+  status->st_dev = info.dwVolumeSerialNumber;
+  status->st_ino = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  status->st_nlink = info.nNumberOfLinks;
+  status->st_size = int64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  status->st_mtim = UnixTime(info.ftLastWriteTime);
+  return 0;
+}
+
+// Every handle lets others read, write, rename and delete the file meanwhile,
+// as a POSIX file does: a save replaces the table while someone reads it.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The folders that O_DIRECTORY opened, by their handle's number.
+std::mutex foldersLock;
+std::map<int, std::string> folders;
+
+void Forget(int fd) {
+  std::lock_guard<std::mutex> hold(foldersLock);
+  folders.erase(fd);
+}
+
+// `name` in the folder `folder` stands for; empty (errno EBADF) for a handle
+// that is no folder.
+std::string InFolder(int folder, const char* name) {
+  if (folder == AT_FDCWD || name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':')) {
+    return name;
+  }
+  std::lock_guard<std::mutex> hold(foldersLock);
+  auto found = folders.find(folder);
+  if (found == folders.end()) {
+    errno = EBADF;
+    return {};
+  }
+  return found->second + "\\" + name;
+}
+
+// The lock file that stands for a folder's lock.
+int OpenFolderLock(const char* path) {
+  const std::wstring folder = Wide(path);
+  if (folder.empty()) return -1;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Failed();
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  const std::wstring lock = folder + L"\\.quentaro.lock";
+  HANDLE handle = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  const int fd = _open_osfhandle(intptr_t(handle), _O_RDWR | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return -1;
+  }
+  std::lock_guard<std::mutex> hold(foldersLock);
+  folders[fd] = path;
+  return fd;
+}
+
+// Every file the C run time opens is a binary one: no CR LF is turned into
+// LF, no Ctrl-Z ends a file early.
+const int binaryFiles = _fmode = _O_BINARY;
+
+// The signal handlers the console's events call.
+std::atomic<void (*)(int)> interruptHandler{nullptr};
+std::atomic<void (*)(int)> terminateHandler{nullptr};
+
+BOOL WINAPI ConsoleEvent(DWORD event) {
+  void (*handler)(int) = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT
+                             ? interruptHandler.load()
+                             : terminateHandler.load();
+  if (!handler) return FALSE;
+  handler(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM);
+  // Past a close, a log-off or a shut-down the system ends the process once
+  // this returns: the program is given the time to end by itself first.
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(5000);
+  return TRUE;
+}
+
+// A new name for a file; with `replace`, over a file that has it.
+int Move(const std::string& from, const std::string& to, bool replace) {
+  if (from.empty() || to.empty()) return -1;
+  const std::wstring wideFrom = Wide(from.c_str()), wideTo = Wide(to.c_str());
+  if (wideFrom.empty() || wideTo.empty()) return -1;
+  // One step: the old file is there until the new one has taken its name.
+  const DWORD how = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), how) ? 0 : Failed();
+}
+
+}  // namespace
+
+int open(const char* path, int flags, int) {
+  if (flags & O_DIRECTORY) return OpenFolderLock(path);
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return -1;
+  DWORD access = 0;
+  switch (flags & (_O_RDONLY | _O_WRONLY | _O_RDWR)) {
+    case _O_WRONLY:
+      access = GENERIC_WRITE;
+      break;
+    case _O_RDWR:
+      access = GENERIC_READ | GENERIC_WRITE;
+      break;
+    default:
+      access = GENERIC_READ;
+  }
+  DWORD creation = OPEN_EXISTING;
+  if ((flags & _O_CREAT) && (flags & _O_EXCL)) {
+    creation = CREATE_NEW;
+  } else if ((flags & _O_CREAT) && (flags & _O_TRUNC)) {
+    creation = CREATE_ALWAYS;
+  } else if (flags & _O_CREAT) {
+    creation = OPEN_ALWAYS;
+  } else if (flags & _O_TRUNC) {
+    creation = TRUNCATE_EXISTING;
+  }
+  // A folder is refused here (it needs FILE_FLAG_BACKUP_SEMANTICS to open).
+  HANDLE handle = CreateFileW(wide.c_str(), access, ShareAll, nullptr, creation,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  // CON, NUL, COM1, a pipe: a name that is no file on a disk.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    errno = EACCES;
+    return -1;
+  }
+  int crtFlags = _O_BINARY | (flags & (_O_RDONLY | _O_WRONLY | _O_RDWR | _O_APPEND));
+  if (flags & O_NOINHERIT) crtFlags |= _O_NOINHERIT;
+  const int fd = _open_osfhandle(intptr_t(handle), crtFlags);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return -1;
+  }
+  Forget(fd);  // a folder that had this number before is closed
+  return fd;
+}
+
+int openat(int folder, const char* name, int flags, mode_t mode) {
+  const std::string path = InFolder(folder, name);
+  return path.empty() ? -1 : open(path.c_str(), flags, mode);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  return Move(InFolder(fromFolder, from), InFolder(toFolder, to), true);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+  return Move(InFolder(fromFolder, from), InFolder(toFolder, to), !(flags & RENAME_NOREPLACE));
+}
+
+int unlinkat(int folder, const char* name, int) {
+  const std::string path = InFolder(folder, name);
+  return path.empty() ? -1 : quentaro_unlink(path.c_str());
+}
+
+int mkdirat(int folder, const char* name, mode_t) {
+  const std::string path = InFolder(folder, name);
+  if (path.empty()) return -1;
+  const std::wstring wide = Wide(path.c_str());
+  if (wide.empty()) return -1;
+  return CreateDirectoryW(wide.c_str(), nullptr) ? 0 : Failed();
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int) {
+  const std::string fromPath = InFolder(fromFolder, from), toPath = InFolder(toFolder, to);
+  if (fromPath.empty() || toPath.empty()) return -1;
+  const std::wstring wideFrom = Wide(fromPath.c_str()), wideTo = Wide(toPath.c_str());
+  if (wideFrom.empty() || wideTo.empty()) return -1;
+  return CreateHardLinkW(wideTo.c_str(), wideFrom.c_str(), nullptr) ? 0 : Failed();
+}
+
+int link(const char* from, const char* to) { return linkat(AT_FDCWD, from, AT_FDCWD, to, 0); }
+
+// No more than a CRT call takes at once.
+constexpr size_t LargestTransfer = 1 << 30;
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  return _read(fd, buffer, unsigned(count < LargestTransfer ? count : LargestTransfer));
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+  return _write(fd, buffer, unsigned(count < LargestTransfer ? count : LargestTransfer));
+}
+
+int quentaro_stat(const char* path, struct quentaro_stat* status) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return -1;
+  HANDLE handle = CreateFileW(wide.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  const int result = StatusOf(handle, status);
+  CloseHandle(handle);
+  return result;
+}
+
+int quentaro_fstat(int fd, struct quentaro_stat* status) {
+  HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return -1;
+  }
+  return StatusOf(handle, status);
+}
+
+int quentaro_rename(const char* from, const char* to) { return Move(from, to, true); }
+
+int quentaro_unlink(const char* path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return -1;
+  return DeleteFileW(wide.c_str()) ? 0 : Failed();
+}
+
+int faccessat(int folder, const char* name, int mode, int) {
+  const std::string path = InFolder(folder, name);
+  if (path.empty()) return -1;
+  const std::wstring wide = Wide(path.c_str());
+  if (wide.empty()) return -1;
+  return _waccess(wide.c_str(), mode & (R_OK | W_OK)) == 0 ? 0 : -1;
+}
+
+int fsync(int fd) { return FlushFileBuffers(HandleOf(fd)) ? 0 : Failed(); }
+
+// A file on Windows takes its access from its folder: there is nothing to copy.
+int fchmod(int, mode_t) { return 0; }
+int fchown(int, uid_t, gid_t) { return 0; }
+
+// Links are not followed on Windows: a name is its own file.
+ssize_t readlink(const char*, char*, size_t) {
+  errno = EINVAL;
+  return -1;
+}
+
+int flock(int fd, int operation) {
+  HANDLE handle = HandleOf(fd);
+  OVERLAPPED whole{};
+  if (operation & LOCK_UN)
+    return UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &whole) ? 0 : Failed();
+  DWORD how = 0;
+  if (operation & LOCK_EX) how |= LOCKFILE_EXCLUSIVE_LOCK;
+  if (operation & LOCK_NB) how |= LOCKFILE_FAIL_IMMEDIATELY;
+  if (LockFileEx(handle, how, 0, MAXDWORD, MAXDWORD, &whole)) return 0;
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  return Failed();
+}
+
+int sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
+  std::atomic<void (*)(int)>* slot = signal == SIGINT    ? &interruptHandler
+                                     : signal == SIGTERM ? &terminateHandler
+                                                         : nullptr;
+  if (!slot) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (old) *old = {slot->load(), 0, 0};
+  if (action) {
+    slot->store(action->sa_handler);
+    static const bool installed = SetConsoleCtrlHandler(ConsoleEvent, TRUE);
+    (void)installed;
+  }
+  return 0;
+}

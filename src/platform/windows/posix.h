@@ -1,0 +1,140 @@
+// The operating system's calls, as POSIX defines them, on Windows: the one
+// place where the game's files, folders and signals meet Win32. The Windows
+// build includes this header first in every source file, so the game and the
+// platform are one code base.
+//
+// - Paths are UTF-8 strings, handed to Windows as UTF-16.
+// - Renaming over a file replaces it in one step, written through to the disk.
+// - Opening never gives a device (CON, NUL, COM1 ...) or a folder to a caller
+//   that asked for a file to read or write: only regular files are opened,
+//   anything else is refused with EACCES.
+// - A file's identity (st_dev, st_ino) is the volume and the file index, and
+//   st_mtim has the last write time to 100 ns.
+// - flock locks a whole file or folder (LockFileEx on the handle; a folder's
+//   lock is a lock on a file of its own in it, ".quentaro.lock").
+// - The signals the game ends on, SIGINT and SIGTERM, come from the console
+//   and from the end of the session (below).
+#pragma once
+
+#include <errno.h>
+#include <fcntl.h>
+#include <io.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#ifdef __cplusplus
+extern "C++" {
+
+typedef int uid_t;
+typedef int gid_t;
+// A file index has 64 bits (Windows's own ino_t has 16).
+typedef uint64_t quentaro_ino_t;
+#define ino_t quentaro_ino_t
+
+#define O_CLOEXEC O_NOINHERIT
+#define O_NONBLOCK 0
+#define O_NOFOLLOW 0
+#define O_DIRECTORY 0x10000000
+#ifndef EDQUOT
+#define EDQUOT 122
+#endif
+// No set-user-ID or set-group-ID bits on Windows.
+#define S_ISUID 0
+#define S_ISGID 0
+#ifndef S_IFLNK
+#define S_IFLNK 0xA000
+#define S_ISLNK(mode) (((mode)&S_IFMT) == S_IFLNK)
+#endif
+
+// Binary always: the game's files keep their CR LF line ends as written.
+int open(const char* path, int flags, int mode);
+// With counts of size_t, as POSIX has them.
+ssize_t read(int fd, void* buffer, size_t count);
+ssize_t write(int fd, const void* buffer, size_t count);
+
+#undef stat
+#undef fstat
+#define stat quentaro_stat
+#define fstat quentaro_fstat
+#define rename quentaro_rename
+#define unlink quentaro_unlink
+struct quentaro_stat {
+  dev_t st_dev;
+  ino_t st_ino;
+  mode_t st_mode;
+  unsigned st_nlink;
+  uid_t st_uid;
+  gid_t st_gid;
+  off_t st_size;
+  struct timespec st_mtim;
+};
+int quentaro_stat(const char* path, struct quentaro_stat* status);
+int quentaro_fstat(int fd, struct quentaro_stat* status);
+int quentaro_rename(const char* from, const char* to);
+int quentaro_unlink(const char* path);
+namespace std {
+using ::quentaro_rename;
+}
+
+// Names relative to a folder: the current one (AT_FDCWD), or a folder opened
+// with O_DIRECTORY.
+#define AT_FDCWD (-100)
+#define RENAME_NOREPLACE 1
+int openat(int folder, const char* name, int flags, mode_t mode);
+int renameat(int fromFolder, const char* from, int toFolder, const char* to);
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+int unlinkat(int folder, const char* name, int flags);
+int mkdirat(int folder, const char* name, mode_t mode);
+int link(const char* from, const char* to);
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+
+inline struct tm* localtime_r(const time_t* time, struct tm* result) {
+  return localtime_s(result, time) == 0 ? result : nullptr;
+}
+
+// Whether the file or folder may be written (W_OK): not marked read-only.
+#define AT_EACCESS 0x200
+int faccessat(int folder, const char* name, int mode, int flags);
+
+int fsync(int fd);
+int fchmod(int fd, mode_t mode);
+int fchown(int fd, uid_t owner, gid_t group);
+ssize_t readlink(const char* path, char* buffer, size_t size);
+
+#define LOCK_SH 1
+#define LOCK_EX 2
+#define LOCK_NB 4
+#define LOCK_UN 8
+int flock(int fd, int operation);
+
+// SIGINT is Ctrl+C and Ctrl+Break in the console the game was started from;
+// SIGTERM the console closing, the player logging off and the system shutting
+// down. A handler runs on a thread of its own, and the program has a few
+// seconds after it to end by itself.
+typedef _sigset_t sigset_t;
+struct sigaction {
+  void (*sa_handler)(int);
+  sigset_t sa_mask;
+  int sa_flags;
+};
+int sigaction(int signal, const struct sigaction* action, struct sigaction* old);
+inline int sigemptyset(sigset_t* set) { return *set = 0, 0; }
+inline int sigaddset(sigset_t* set, int signal) { return *set |= sigset_t(1) << signal, 0; }
+// Console events come on a thread of their own: no thread has signals to mask.
+#undef pthread_sigmask
+inline int pthread_sigmask(int, const sigset_t*, sigset_t* old) { return old ? *old = 0, 0 : 0; }
+#ifndef SIG_BLOCK
+#define SIG_BLOCK 0
+#define SIG_SETMASK 2
+#endif
+
+}  // extern "C++"
+#endif
