@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -19,12 +21,12 @@
 
 namespace {
 
-// A whole run: a game the autopilot ends after `boards` boards, "ME" as the
-// name, the table, "5"; with the games kept beside the table.
-void PlayKeepingReplays(int boards) {
+// A whole run: a game the autopilot ends after `boards` boards, `name` as
+// the name, the table, "5"; with the games kept beside the table.
+void PlayKeepingReplays(int boards, const std::string& name = "ME") {
   Director director;
   director.steps = {{Typed("4"), [boards](Autopilot& pilot) { pilot.quitAfterBoards = boards; }},
-                    {Typed("ME\r"), {}},
+                    {Typed(name + "\r"), {}},
                     {Typed(" "), {}},
                     {Typed("5"), {}}};
   ResetPlatform(director);
@@ -200,5 +202,39 @@ TEST(HighScoreReplaysTest, WithNoTableYetEachRankIsTheStartingTablesWithoutAGame
     EXPECT_TRUE(error.starts_with("no recorded game for rank " + std::to_string(rank) + " ("))
         << error;
     EXPECT_TRUE(error.ends_with("): no game has entered the table here yet")) << error;
+  }
+}
+
+// Three games ending at once, again and again: every entry of the table
+// keeps the game in which its name was typed.
+TEST(HighScoreReplaysTest, TheIndexAgreesWithTheTableWhateverTheGamesInterleave) {
+  ScratchDirectory directory;
+  WriteBeatableTable();
+  const char* const Names[] = {"ANN", "BOB", "CAT"};
+  for (int round = 0; round < 4; ++round) {
+    pid_t games[3];
+    for (int game = 0; game < 3; ++game) {
+      games[game] = fork();
+      ASSERT_GE(games[game], 0);
+      if (games[game] != 0) continue;
+      PlayKeepingReplays(1 + (round + game) % 2, Names[game] + std::to_string(round));
+      _exit(0);
+    }
+    for (pid_t game : games) {
+      int status = 0;
+      ASSERT_EQ(waitpid(game, &status, 0), game);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+  }
+  const std::string table = ReadWholeFile("QNTRHIGH.TXT");
+  for (int rank = 1; rank <= 10; ++rank) {
+    const std::string name = table.substr((rank - 1) * 18, 4);
+    SCOPED_TRACE(name);
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(LoadRecording(ReplayOf(rank), recording, error)) << error;
+    std::string typed;
+    for (const RecordedKeystroke& key : recording.keystrokes) typed += static_cast<char>(key.ascii);
+    EXPECT_NE(typed.find(name + "\r"), std::string::npos) << typed;
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_calls.h"
 #include "platform/host/test/test_host.h"
 #include "scores/high_score_file.h"
 #include "scores/high_score_table.h"
@@ -201,6 +202,129 @@ TEST_F(SaveSafetyTest, TwoGamesSavingAtOnceBothKeepTheirEntries) {
     for (const char* player : {"B", "A"}) {
       std::string name = player + std::to_string(i);
       expected.push_back(name + std::string(8 - name.size(), ' '));
+    }
+  }
+  EXPECT_EQ(Names(), expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
+}
+
+// A disk that takes `slowFlushMicros` to flush each file (folders at once); `flushStarts`,
+// when open, gets a byte as each flush begins.
+int slowFlushMicros = 0;
+int flushStarts = -1;
+int SlowFsync(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (flushStarts >= 0) (void)!write(flushStarts, "f", 1);
+    usleep(slowFlushMicros);
+  }
+  return SystemFileCalls.fsync(fd);
+}
+
+// A game being ended that will not wait for another's save.
+class ImpatientHost : public TestHost {
+ public:
+  bool KeepWaitingToSave() override { return false; }
+};
+
+std::string Padded(const std::string& name) { return name + std::string(8 - name.size(), ' '); }
+
+// One game (a child process) puts `entry` in and saves on a disk that is slow
+// to flush; the other (this process) puts its own in while the first one's
+// save is on its way to the disk, and saves too.
+void SaveWhileAnotherSaveFlushes(TestHost& host, int flushMicros) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t slow = fork();
+  ASSERT_GE(slow, 0);
+  if (slow == 0) {
+    close(pipeEnds[0]);
+    flushStarts = pipeEnds[1];
+    slowFlushMicros = flushMicros;
+    fileCalls.fsync = SlowFsync;
+    LoadHighScores();
+    InsertEntry(highScores, 1, {9000, 9, Padded("SLOW")});
+    int code = 0;
+    try {
+      SaveNewEntry(1);
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    }
+    _exit(code);
+  }
+  close(pipeEnds[1]);
+  char byte;
+  ASSERT_EQ(read(pipeEnds[0], &byte, 1), 1);  // the slow one flushes its table now
+  SetHost(&host);
+  LoadHighScores();
+  InsertEntry(highScores, 1, {8000, 8, Padded("QUICK")});
+  SaveNewEntry(1);
+  int status = 0;
+  ASSERT_EQ(waitpid(slow, &status, 0), slow);
+  close(pipeEnds[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(SaveSafetyTest, ASlowSaveIsWaitedForHoweverLongItTakes) {
+  Saved(Table("Z", 1000));
+  TestHost patient;
+  SaveWhileAnotherSaveFlushes(patient, 2200000);
+  LoadHighScores();
+  EXPECT_EQ(highScores[1].name, Padded("SLOW"));
+  EXPECT_EQ(highScores[2].name, Padded("QUICK"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
+}
+
+TEST_F(SaveSafetyTest, ASaveThatDidNotWaitIsNeverReplacedUnmerged) {
+  Saved(Table("Z", 1000));
+  ImpatientHost impatient;
+  ResetPlatform(impatient);
+  SaveWhileAnotherSaveFlushes(impatient, 300000);
+  ResetPlatform(host);
+  LoadHighScores();
+  EXPECT_EQ(highScores[1].name, Padded("SLOW"));
+  EXPECT_EQ(highScores[2].name, Padded("QUICK"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
+}
+
+// Three games saving a hundred times each at the same moment, on a disk whose
+// flushes take a while and now and then very long: the file ends with the
+// ten best of all the entries they made.
+TEST_F(SaveSafetyTest, ThreeGamesSavingAtOnceOnASlowDiskKeepEveryEntry) {
+  const int Saves = 100, Players = 3;
+  Saved(Table("Z", 1000));
+  pid_t players[Players];
+  for (int player = 0; player < Players; ++player) {
+    players[player] = fork();
+    ASSERT_GE(players[player], 0);
+    if (players[player] != 0) continue;
+    fileCalls.fsync = [](int fd) {
+      static unsigned flushes = 0;
+      usleep(++flushes % 16 == 0 ? 20000 : 200);
+      return SystemFileCalls.fsync(fd);
+    };
+    int code = 0;
+    try {
+      for (int i = 1; i <= Saves; ++i) {
+        const std::string name = std::string(1, char('A' + player)) + std::to_string(i);
+        const int16_t rank = Enter({1000.0 * i + player, 1, Padded(name)});
+        if (rank != 0) SaveNewEntry(rank);
+      }
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    }
+    _exit(code);
+  }
+  for (pid_t player : players) {
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  LoadHighScores();
+  std::vector<std::string> expected;
+  for (int i = Saves; expected.size() < 10; --i) {
+    for (const char* player : {"C", "B", "A"}) {
+      if (expected.size() < 10) expected.push_back(Padded(player + std::to_string(i)));
     }
   }
   EXPECT_EQ(Names(), expected);

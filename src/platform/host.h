@@ -43,6 +43,11 @@ class Host {
   // asked to end (its window closed, a signal). Nothing else may change.
   virtual void StillReading() {}
 
+  // Called again and again while a save waits for another game's save to
+  // finish: a host may say that it waits, and returns false to end the wait
+  // when the program is being ended (the save then goes on without it).
+  virtual bool KeepWaitingToSave() { return true; }
+
   // Standard output, where the run-time error report goes.
   virtual void WriteStdout(const std::string& text) = 0;
   // Ends the program at once.

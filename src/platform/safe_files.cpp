@@ -117,7 +117,7 @@ int NewFile::Write(std::string_view bytes) {
   return 0;
 }
 
-int NewFile::Finish() {
+int NewFile::Finish(const std::function<bool()>& unchanged) {
   if (rules_.looks) {
     // Where the system does not allow it, the new file keeps what it has.
     calls_->fchown(fd_, uid_t(-1), rules_.looks->group);
@@ -127,6 +127,7 @@ int NewFile::Finish() {
   const int fd = fd_;
   fd_ = -1;
   if (calls_->close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && unchanged && !unchanged()) error = FileReplaced;
   if (error == 0 &&
       calls_->renameat(folder_, newName_.c_str(), name_.c_str(), rules_.replace) != 0) {
     error = errno;
@@ -155,7 +156,7 @@ void NewFile::Abandon() {
 bool LockWhileHolderLives(int fd) {
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (HostChosen()) TheHost().StillReading();
+    if (HostChosen() && !TheHost().KeepWaitingToSave()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 
 // The errno for a file that is not a regular one.
 constexpr int NotARegularFile = EINVAL;
+// The errno for a new file dropped because the old one changed meanwhile.
+constexpr int FileReplaced = ESTALE;
 // What `error` (an errno) means, for a message.
 std::string FileErrorText(int error);
 
@@ -73,8 +76,9 @@ class NewFile {
   int Begin(int folder, const std::string& name, const WriteRules& rules = {});
   int Write(std::string_view bytes);
   // Flushes it to the disk and gives it its name: 0 or the errno (and the
-  // new file is gone).
-  int Finish();
+  // new file is gone). With `unchanged`, asked right before the new file
+  // takes the name: false drops it, and the result is FileReplaced.
+  int Finish(const std::function<bool()>& unchanged = nullptr);
   // Removes the unfinished file.
   void Abandon();
   bool Begun() const { return fd_ >= 0; }
@@ -88,8 +92,9 @@ class NewFile {
 };
 
 // Takes the advisory lock on the open file or folder `fd`, waiting for as
-// long as another program holds it (the host may end the program meanwhile:
-// a close, a signal). False where the file system has no locks.
+// long as another program holds it, unless the host ends the wait (the
+// program is being ended). False without the lock: the file system has no
+// locks, or the wait was ended.
 bool LockWhileHolderLives(int fd);
 
 // `bytes` as the file `name` in `folder`, by way of a NewFile: 0 or the errno.

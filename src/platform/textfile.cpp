@@ -1,14 +1,11 @@
 #include "platform/textfile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/format.h"
 #include "platform/host.h"
@@ -21,8 +18,6 @@ constexpr size_t BufferSize = 128;    // bytes read or written by one call
 constexpr size_t IntegerLength = 32;  // characters of a number that count
 constexpr size_t RealLength = 64;
 
-// How long a save waits for another instance's save to finish.
-constexpr auto LongestLockWait = std::chrono::seconds(2);
 // Symbolic links followed from a name to its file before giving up.
 constexpr int MostLinks = 40;
 
@@ -172,13 +167,7 @@ FileVersion VersionOf(const std::string& name) {
 SaveLock::SaveLock(const std::string& name) {
   // The folder itself, not a file in it: nothing is read or written here.
   fd_ = ::open(FolderOf(FollowLinks(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  const auto giveUp = std::chrono::steady_clock::now() + LongestLockWait;
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    // Another save holds it for a moment; one that is stuck is not waited for.
-    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  if (fd_ >= 0) LockWhileHolderLives(fd_);
 }
 
 SaveLock::~SaveLock() {
@@ -240,6 +229,19 @@ void Close(TextFile& f) {
     if (int error = f.newFile.Finish()) Fail(f, ErrorNumber(error, DiskFull));
   }
   Release(f);
+}
+
+bool CloseUnlessReplaced(TextFile& f, const FileVersion& read) {
+  Flush(f);
+  const std::string name = f.name;
+  const int error = f.newFile.Finish([&name, &read] { return VersionOf(name) == read; });
+  if (error == FileReplaced) {
+    Release(f);
+    return false;
+  }
+  if (error != 0) Fail(f, ErrorNumber(error, DiskFull));
+  Release(f);
+  return true;
 }
 
 void Read(TextFile& f, std::string& text, size_t maxLength) {

@@ -53,8 +53,9 @@ struct FileVersion {
 FileVersion VersionOf(const std::string& name);
 
 // While it lives, other instances of the game that save `name` wait for
-// this one (an advisory lock on the folder the file is in). Where the folder
-// cannot be locked, saving goes on without.
+// this one (an advisory lock on the folder the file is in), for as long as
+// it lives. Where the folder cannot be locked, or the host ends the wait
+// (the program is being ended), saving goes on without.
 class SaveLock {
  public:
   explicit SaveLock(const std::string& name);
@@ -97,6 +98,10 @@ void Reset(TextFile& f);
 bool ResetIfExists(TextFile& f);
 void Rewrite(TextFile& f);
 void Close(TextFile& f);
+// Close after Rewrite, except that when the file `f` names is no longer the
+// one `read` saw (another program saved meanwhile) right before the new text
+// would replace it, the new text is dropped and the result is false.
+bool CloseUnlessReplaced(TextFile& f, const FileVersion& read);
 
 void Read(TextFile& f, std::string& text, size_t maxLength);
 void Read(TextFile& f, int16_t& value);

@@ -80,15 +80,24 @@ void SaveHighScores() {
 
 void SaveNewEntry(int16_t rank) {
   SaveLock lock(HighScoreFileName);
-  if (VersionOf(HighScoreFileName) != versionRead) {
-    // Another game saved while this one was played or its name typed: the
-    // new entry goes into the table as it stands now, by the same rule, so
-    // neither score is lost.
-    const HighScoreEntry entry = highScores[rank];
-    LoadHighScores();
-    rank = QualifyingRank(highScores, entry.score);
-    if (rank == 0) return;
-    InsertEntry(highScores, rank, entry);
+  const HighScoreEntry entry = highScores[rank];
+  for (;;) {
+    if (VersionOf(HighScoreFileName) != versionRead) {
+      // Another game saved while this one was played or its name typed: the
+      // new entry goes into the table as it stands now, by the same rule, so
+      // neither score is lost.
+      LoadHighScores();
+      rank = QualifyingRank(highScores, entry.score);
+      if (rank == 0) return;
+      InsertEntry(highScores, rank, entry);
+    }
+    // A save replaces only the table it merged with, also where another
+    // game saves without the lock (a file system without locks, a game
+    // being ended that would not wait).
+    TextFile f;
+    Assign(f, HighScoreFileName);
+    Rewrite(f);
+    WriteHighScores(f, highScores);
+    if (CloseUnlessReplaced(f, versionRead)) return;
   }
-  SaveHighScores();
 }

@@ -5,7 +5,8 @@
 #     keyboard pauses it too, unless the player said not to;
 #   - F12 silences the speaker and gives it back, a click as long as ever;
 #   - closing the window during a game ends the game as Esc does, so a score
-#     for the table gets its name; closing twice ends the program at once.
+#     for the table gets its name; closing twice ends the game and the
+#     program at once (saving only a score that enters the table).
 game=$(realpath "$1")
 close_window=$(realpath "$2")
 probe=$(realpath "$3")
@@ -111,7 +112,7 @@ expect_exit_0 "the name was entered"
 grep -q '^NEW ' QNTRHIGH.TXT || { echo "the score was not saved:"; cat QNTRHIGH.TXT; exit 1; }
 echo "close during a game ok"
 
-# Closing twice ends the program at once, and nothing is saved.
+# Closing twice ends the program at once, and a score of nothing is not saved.
 cp QNTRHIGH.TXT before.txt
 start_game
 xdotool key 4

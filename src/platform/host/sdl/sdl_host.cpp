@@ -28,18 +28,21 @@
 
 namespace {
 
-// Set by SIGINT and SIGTERM; the program ends at its next look at the desktop.
+// Set by SIGINT, SIGTERM and SIGHUP (a desktop's logout sends these, and
+// then kills): the program ends at its next look at the desktop, a game in
+// progress first ended and its score saved.
 volatile std::sig_atomic_t quitRequested = 0;
 
 void RequestQuit(int) { quitRequested = 1; }
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = RequestQuit;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int signal : EndingSignals) sigaction(signal, &action, nullptr);
 }
 
 // Tries at opening a named display, 100 ms after the first, then twice as
@@ -61,6 +64,8 @@ constexpr const char* PausedNote = "PAUSED - any key goes on";
 constexpr int64_t LastWordsMicros = 30000000;
 // A wait that ended later than this (the program was held up) is not made up.
 constexpr int64_t LongestLatenessMadeUp = 2000;
+// A save that has waited this long for another game's says so.
+constexpr int64_t SaveWaitBeforeNote = 300000;
 
 // Why SDL found only drivers that show nothing.
 std::string NoDisplayReason() {
@@ -96,8 +101,7 @@ SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings
   // The audio thread leaves the signals to this one.
   sigset_t signals, old;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
+  for (int signal : EndingSignals) sigaddset(&signals, signal);
   pthread_sigmask(SIG_BLOCK, &signals, &old);
   speaker_.Open();
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -239,7 +243,7 @@ void SdlHost::ShowLastWords() {
 void SdlHost::Exit(int code) {
   std::fflush(stdout);
   if (code != 0) ShowLastWords();
-  speaker_.Drain();  // the last sound made is heard
+  if (!endingNow_) speaker_.Drain();  // the last sound made is heard; an ending is silent
   speaker_.Close();
   window_.Close();
   SDL_Quit();
@@ -279,6 +283,10 @@ void SdlHost::Sleep(int64_t wake) {
 }
 
 void SdlHost::WaitUntil(int64_t deadline) {
+  if (endingNow_) {
+    Pump();  // the game's last steps take no time
+    return;
+  }
   for (;;) {
     Pump();
     Present();
@@ -340,7 +348,8 @@ void SdlHost::Present() {
 
 void SdlHost::Pump() {
   for (;;) {
-    if (quitRequested || (closeAsked_ && !GameInProgress())) Exit(0);
+    if (quitRequested) EndNow();
+    if (closeAsked_ && !GameInProgress()) Exit(0);
     if (!displayOpen_) return;
     SDL_PumpEvents();
     SDL_Event event;
@@ -354,22 +363,46 @@ void SdlHost::Pump() {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(LongestWait / 1000));
   }
   if (escapeOwed_ && PushKeystroke({27, 1})) escapeOwed_ = false;
+  // Ending at once: after the Esc, Enter whenever the game waits for a key,
+  // which takes the name as typed so far.
+  if (endingNow_ && !escapeOwed_ && KeystrokesWaiting() == 0) PushKeystroke({13, 28});
   keys_.DeliverRepeats(NowMicros());
 }
 
-void SdlHost::StillReading() {
-  if (quitRequested) Exit(0);
+bool SdlHost::EndAsked() {
+  if (quitRequested) return true;
   const int64_t now = NowMicros();
-  if (!displayOpen_ || now < nextReadingLook_) return;
+  if (!displayOpen_ || now < nextReadingLook_) return false;
   nextReadingLook_ = now + LongestWait;
-  // Only a close is taken; keys and the rest wait for the next Pump.
+  // Only a close is looked at; keys and the rest wait for the next Pump.
   SDL_PumpEvents();
   SDL_Event events[32];
-  if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) Exit(0);
+  if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
   int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
   for (int i = 0; i < n; ++i) {
-    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) Exit(0);
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
   }
+  return false;
+}
+
+void SdlHost::StillReading() {
+  // A game's score is never at stake in a read: the next Pump ends it first.
+  if (EndAsked() && !GameInProgress()) Exit(0);
+}
+
+bool SdlHost::KeepWaitingToSave() {
+  const int64_t now = NowMicros();
+  if (now - lastSaveWait_ > LongestWait) saveWaitFrom_ = now;
+  lastSaveWait_ = now;
+  if (now - saveWaitFrom_ >= SaveWaitBeforeNote && now >= nextSaveWaitNote_) {
+    nextSaveWaitNote_ = now + LongestWait;
+    Note("Waiting for another game to save...", 2 * LongestWait);
+    Present();
+  }
+  // Asked to end: the save goes on without waiting, and then the program ends.
+  if (!endingNow_ && !EndAsked()) return true;
+  endingNow_ = closeAsked_ = true;
+  return false;
 }
 
 void SdlHost::Handle(SDL_Event& event) {
@@ -471,6 +504,7 @@ void SdlHost::KeyDown(SDL_Event& event) {
 }
 
 void SdlHost::Pause() {
+  if (endingNow_) return;
   const int64_t now = NowMicros();
   if (!pause_.Pause(now)) return;
   speaker_.Set(now, 0);
@@ -486,10 +520,14 @@ void SdlHost::Resume() {
 }
 
 void SdlHost::Close() {
-  // Once nothing is at stake (no game, or a recorded one), or asked twice,
-  // the program ends at once.
-  const bool watching = !settings_.playback.empty() || settings_.playbackRank > 0;
-  if (!GameInProgress() || watching || closeAsked_) Exit(0);
+  // Once nothing is at stake (no game, or a recorded one) the program ends
+  // at once; at a second close, once the score is saved with the name as
+  // typed so far; at a third, at once.
+  if (!GameInProgress() || Watching() || endingNow_) Exit(0);
+  if (closeAsked_) {
+    EndNow();
+    return;
+  }
   // During a game: the game ends as Esc ends it, and the program once the
   // score is safe.
   closeAsked_ = true;
@@ -504,6 +542,19 @@ void SdlHost::RememberState() {
   now.mute = muted_;
   now.volume = volume_;
   Remember(settings_.stateFile, now);
+}
+
+void SdlHost::EndNow() {
+  quitRequested = 0;
+  if (!GameInProgress() || Watching()) Exit(0);
+  if (endingNow_) return;
+  // The game ends as Esc ends it, a qualifying score is entered with the name
+  // as typed so far and saved, and the program ends: all at once, in silence.
+  Resume();
+  endingNow_ = closeAsked_ = true;
+  escapeOwed_ = true;
+  speaker_.SetVolume(0);
+  Note("Saving the score, then quitting", NoteMicros);
 }
 
 void SdlHost::SaveScreenshot() {
@@ -551,5 +602,6 @@ void SdlHost::Note(const std::string& text, int64_t lasting) {
     line += static_cast<char>(character ? character : '?');
   }
   window_.SetNote(line);
-  noteUntil_ = line.empty() ? Never : NowMicros() + lasting;
+  const int64_t now = NowMicros();
+  noteUntil_ = line.empty() || lasting >= Never - now ? Never : now + lasting;
 }

@@ -36,6 +36,7 @@ class SdlHost : public Host {
   void WriteTextLine(const std::string& line) override;
   std::optional<std::string> ReadTextLine() override;
   void StillReading() override;
+  bool KeepWaitingToSave() override;
   void WriteStdout(const std::string& text) override;
   [[noreturn]] void Exit(int code) override;
 
@@ -66,6 +67,13 @@ class SdlHost : public Host {
   void Resume();
   // The window's close button (or the desktop asking the program to quit).
   void Close();
+  // A signal, or a second close during a game: the game is ended at once,
+  // its score saved, and then the program.
+  void EndNow();
+  // Whether a signal or a close has come, without handling anything else.
+  bool EndAsked();
+  // A recorded game plays: no score of the player's is at stake.
+  bool Watching() const { return !settings_.playback.empty() || settings_.playbackRank > 0; }
   // What the host does between the program's waits (looking at the desktop,
   // showing the picture, handing a tone over) takes time the game's PC never
   // spent: the program's clock carries on from `from`, and its next wait
@@ -103,6 +111,8 @@ class SdlHost : public Host {
   int volume_ = settings_.volume;
   bool closeAsked_ = false;  // during a game: the program ends once the score is safe
   bool escapeOwed_ = false;  // the Esc that ends the game, for when the buffer has room
+  bool endingNow_ = false;   // the game ends at once: no waits, Enter for every key read
+  int64_t saveWaitFrom_ = 0, lastSaveWait_ = 0, nextSaveWaitNote_ = 0;
 
   PcKeyboard keys_;
   Gamepads gamepads_;
