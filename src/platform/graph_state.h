@@ -30,9 +30,9 @@ struct GraphState {
   int16_t cpX = 0, cpY = 0;  // the current position
 };
 
-// The one drawing state, there before any code runs (constant-initialised),
-// and reached without a call.
-inline constinit GraphState graphState{};
+// The one drawing state, reached without a call. (Not constinit: the
+// browser's C++ library has no constant-initialised std::string.)
+inline GraphState graphState{};
 inline GraphState& Graph() { return graphState; }
 
 // Sets one pixel of the screen to `color`; nothing outside the screen.
