@@ -151,8 +151,9 @@ struct LockedFolder {
 
 }  // namespace
 
-void KeepReplays(Recorder& recorder) {
-  recorder.onSaved = [&recorder](const std::string& saved) {
+void KeepReplays(Recorder& recorder, bool keepFiles,
+                 std::function<void(const Recording&)> alsoShare) {
+  recorder.onSaved = [&recorder, keepFiles, alsoShare](const std::string& saved) {
     if (saved != HighScoreFileName && !saved.ends_with(std::string("/") + HighScoreFileName)) {
       return;
     }
@@ -163,18 +164,23 @@ void KeepReplays(Recorder& recorder) {
     std::string written, error;
     ReadFileGuarded(AT_FDCWD, HighScoreFileName, LargestTable, written);
     auto folder = std::make_shared<LockedFolder>();
-    folder->fd = OpenReplayFolder(TableLooks(), error);
-    if (folder->fd >= 0) LockWhileHolderLives(folder->fd);
+    if (keepFiles) {
+      folder->fd = OpenReplayFolder(TableLooks(), error);
+      if (folder->fd >= 0) LockWhileHolderLives(folder->fd);
+    }
     // The run up to the save, cut at its next step.
-    recorder.SnapshotAtNextStep([before, written, folder, error, &recorder](const Recording& run) {
-      // Watched from the start of the game that made the entry.
-      Recording game = run;
-      game.watchFrom = recorder.GameStartRead();
-      std::string why = error;
-      if (folder->fd < 0 || !KeepReplayOfNewEntry(folder->fd, game, before, written, why)) {
-        std::fprintf(stderr, "quentaro: the game behind the new high score: %s\n", why.c_str());
-      }
-    });
+    recorder.SnapshotAtNextStep(
+        [before, written, folder, error, keepFiles, alsoShare, &recorder](const Recording& run) {
+          // Watched from the start of the game that made the entry.
+          Recording game = run;
+          game.watchFrom = recorder.GameStartRead();
+          std::string why = error;
+          if (keepFiles &&
+              (folder->fd < 0 || !KeepReplayOfNewEntry(folder->fd, game, before, written, why))) {
+            std::fprintf(stderr, "quentaro: the game behind the new high score: %s\n", why.c_str());
+          }
+          if (alsoShare) alsoShare(game);
+        });
   };
 }
 

@@ -4,15 +4,18 @@
 // itself stays exactly as the game writes it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
 
 // From now on, whenever the run `recorder` records saves the table, the
-// entry the save put into it gets the run up to there (KeepReplayOfNewEntry);
-// a failure is one line on standard error.
-void KeepReplays(Recorder& recorder);
+// entry the save put into it gets the run up to there: kept as a file with
+// `keepFiles` (KeepReplayOfNewEntry; a failure is one line on standard
+// error), and handed to `alsoShare` when it is set.
+void KeepReplays(Recorder& recorder, bool keepFiles = true,
+                 std::function<void(const Recording&)> alsoShare = {});
 
 // After a save wrote `tableAfter` over `tableBefore` (as the game last read
 // it): `recording` is the run up to the save, and the entry the save put

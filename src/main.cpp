@@ -8,6 +8,7 @@
 #include "platform/host/sdl/key_map.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "recorded_game_options.h"
+#include "shared_table.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     return *exitCode;
   }
   if (!settings.verify.empty()) return VerifyRecordedGame(settings.verify);
+  if (!settings.submit.empty()) return SubmitRecordingFile(settings.scoreServer, settings.submit);
   // Files named on the command line are where the player started the game.
   for (std::string* path : {&settings.record, &settings.playback}) {
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
@@ -41,6 +43,11 @@ int main(int argc, char** argv) {
   host.NoteAtStart(UnwritableFolderNote(settings));
   if (!settings.playback.empty()) return PlayBackRecordedGame(host, settings.playback);
   if (settings.playbackRank > 0) return PlayBackRank(host, settings.playbackRank);
-  RecordRun(settings.record, settings.keepReplays);
+  // Nothing is ever sent unless the player named a server.
+  const bool share = !settings.scoreServer.empty();
+  if (share) {
+    StartSharing(settings.scoreServer, [&host](const std::string& note) { host.NoteSoon(note); });
+  }
+  RecordRun(settings.record, settings.keepReplays, share);
   RunProgram();
 }

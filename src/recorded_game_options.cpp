@@ -10,6 +10,7 @@
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/replay/player.h"
 #include "platform/replay/recorder.h"
+#include "shared_table.h"
 #include "shell/program.h"
 
 namespace {
@@ -62,8 +63,8 @@ int VerifyRecordedGame(const std::string& path) {
   return 0;
 }
 
-void RecordRun(const std::string& path, bool keepReplays) {
-  if (path.empty() && !keepReplays) return;
+void RecordRun(const std::string& path, bool keepReplays, bool share) {
+  if (path.empty() && !keepReplays && !share) return;
   static Recorder runRecorder(QUENTARO_PROGRAM_VERSION);
   recorder = &runRecorder;
   if (!path.empty()) {
@@ -71,7 +72,10 @@ void RecordRun(const std::string& path, bool keepReplays) {
     runRecorder.onProgramEnd = SaveRecordingOnce;
     std::atexit(SaveAtExit);
   }
-  if (keepReplays) KeepReplays(runRecorder);
+  if (keepReplays || share) {
+    KeepReplays(runRecorder, keepReplays,
+                share ? std::function<void(const Recording&)>(ShareRun) : nullptr);
+  }
   runRecorder.Start();
 }
 

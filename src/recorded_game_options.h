@@ -14,8 +14,9 @@ int VerifyRecordedGame(const std::string& path);
 // Records the run from now on: into `path` (unless empty), written when the
 // run ends, however it ends ("5", a run-time error, the window closed, a
 // signal); with `keepReplays`, into replays/ beside the table whenever a
-// score enters it.
-void RecordRun(const std::string& path, bool keepReplays);
+// score enters it; with `share`, the game behind a new entry to the shared
+// table (ShareRun).
+void RecordRun(const std::string& path, bool keepReplays, bool share);
 
 // Plays the recording in `path` in the window at its original pace, with the
 // player's files untouched, then ends the program. Returns only when the file

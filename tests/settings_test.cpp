@@ -95,6 +95,26 @@ TEST(SettingsFile, EachLineSetsItsSettingOrWarnsNamingTheDefaultKept) {
       {"screenshot_key = F12+Shift", [](Settings&) {},
        "bad value 'F12+Shift' for screenshot_key (Shift+F12, Ctrl+F12, Alt+F11 ... or none); "
        "using Shift+F12"},
+      {"score_server = https://scores.example.org/quentaro",
+       [](Settings& s) { s.scoreServer = "https://scores.example.org/quentaro"; }, ""},
+      {"score_server = http://127.0.0.1:8080",
+       [](Settings& s) { s.scoreServer = "http://127.0.0.1:8080"; }, ""},
+      {"score_server = None", [](Settings&) {}, ""},
+      {"score_server = ftp://scores.example.org", [](Settings&) {},
+       "bad value 'ftp://scores.example.org' for score_server (an http:// or https:// address, "
+       "or none); using none"},
+      {"score_server = https://", [](Settings&) {},
+       "bad value 'https://' for score_server (an http:// or https:// address, or none); using "
+       "none"},
+      {"score_server = http://a b", [](Settings&) {},
+       "bad value 'http://a b' for score_server (an http:// or https:// address, or none); using "
+       "none"},
+      {"score_server = http://a\"b", [](Settings&) {},
+       "bad value 'http://a\"b' for score_server (an http:// or https:// address, or none); "
+       "using none"},
+      {"score_server = scores.example.org", [](Settings&) {},
+       "bad value 'scores.example.org' for score_server (an http:// or https:// address, or "
+       "none); using none"},
       {"colour = blue", [](Settings&) {}, "unknown setting 'colour'; ignored"},
       {"just some words", [](Settings&) {}, "not a 'key = value' line; ignored"},
       {"[graphics]", [](Settings&) {}, ""},  // only its lines are refused

@@ -114,6 +114,9 @@ void AddRecordings(CLI::App& app, Settings& settings) {
              },
              "play back the game of rank N in the table")
           ->type_name("N"),
+      app.add_option("--submit", settings.submit,
+                     "send the recorded game in FILE to the shared table (score_server)")
+          ->type_name("FILE"),
   };
   for (CLI::Option* option : options) {
     for (CLI::Option* other : options) {

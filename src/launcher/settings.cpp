@@ -177,6 +177,28 @@ const std::vector<Rule>& Rules() {
        [](const Settings& settings) { return ChordName(settings.screenshotKey); }},
       YesNo("keep_replays", &Settings::keepReplays,
             "keep the game of every high score beside the table"),
+      {{"score_server", "an http:// or https:// address, or none", "URL",
+        "send every game that enters the table to the shared table at URL"},
+       [](Settings& settings, std::string_view value) {
+         if (Lower(value) == "none") {
+           settings.scoreServer.clear();
+           return true;
+         }
+         // A plain address of a server, with nothing in it a shell, a header
+         // or a note would take for something else.
+         const bool plain =
+             value.size() <= 1024 && std::none_of(value.begin(), value.end(), [](char c) {
+               return static_cast<unsigned char>(c) <= ' ' || c == 0x7F || c == '"' || c == '\\';
+             });
+         const std::string lower = Lower(value);
+         const bool web = lower.starts_with("http://") || lower.starts_with("https://");
+         if (!plain || !web || value.find("://") + 3 >= value.size()) return false;
+         settings.scoreServer = value;
+         return true;
+       },
+       [](const Settings& settings) {
+         return settings.scoreServer.empty() ? std::string("none") : settings.scoreServer;
+       }},
   };
   return rules;
 }

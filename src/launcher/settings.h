@@ -47,6 +47,8 @@ struct Settings {
   std::vector<KeyRemap> keyRemaps;
   bool gamepad = true;
   bool keepReplays = true;  // every game kept in memory, saved with its high score
+  // The shared table's server (http:// or https://); empty: nothing is ever sent.
+  std::string scoreServer;
 
   // Where the game runs (and so where its high-score file is): `dir`, or
   // when it is empty the player's data folder.
@@ -66,6 +68,7 @@ struct Settings {
   std::string playback;
   std::string verify;
   int playbackRank = 0;
+  std::string submit;  // a recorded game to send to the shared table
 
   bool operator==(const Settings&) const = default;
 };

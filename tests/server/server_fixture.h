@@ -18,6 +18,9 @@ inline void PrintTo(Backend backend, std::ostream* out) {
   *out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
 }
 
+inline int Status(const httplib::Result& result) { return result ? result->status : -1; }
+inline std::string Body(const httplib::Result& result) { return result ? result->body : ""; }
+
 // The connection string of the test program's PostgreSQL server, started at
 // the first call; "" with the reason in `why` when there is none.
 std::string TestPostgres(std::string& why);

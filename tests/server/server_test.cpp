@@ -17,8 +17,6 @@
 
 namespace {
 
-int Status(const httplib::Result& result) { return result ? result->status : -1; }
-
 int Connect(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -38,7 +36,6 @@ std::string Exchange(int port, const std::string& request) {
   close(fd);
   return got > 0 ? std::string(answer, static_cast<size_t>(got)) : "";
 }
-std::string Body(const httplib::Result& result) { return result ? result->body : ""; }
 
 TEST_P(ServerTest, EveryCommittedRecordingIsAnsweredAsItDeserves) {
   const struct {

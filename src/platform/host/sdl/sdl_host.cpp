@@ -176,6 +176,12 @@ void SdlHost::OpenWindow() {
   startNote_.clear();
 }
 
+void SdlHost::NoteSoon(const std::string& text) {
+  std::lock_guard lock(soonMutex_);
+  soonNote_ = text;
+  noteSoon_ = true;
+}
+
 void SdlHost::NoteAtStart(const std::string& text) {
   if (text.empty()) return;
   startNote_ += (startNote_.empty() ? "" : " - ") + text;
@@ -367,6 +373,10 @@ void SdlHost::Pump() {
   // which takes the name as typed so far.
   if (endingNow_ && !escapeOwed_ && KeystrokesWaiting() == 0) PushKeystroke({13, 28});
   keys_.DeliverRepeats(NowMicros());
+  if (noteSoon_.exchange(false)) {
+    std::lock_guard lock(soonMutex_);
+    Note(soonNote_, NoteMicros);
+  }
 }
 
 bool SdlHost::EndAsked() {

@@ -3,8 +3,10 @@
 // so in one line and ends.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -43,6 +45,9 @@ class SdlHost : public Host {
   // Shows `text` (UTF-8) over the picture for `lasting` microseconds; an
   // empty text takes the note away.
   void Note(const std::string& text, int64_t lasting);
+  // The same from any thread: shown for a few seconds at the game's next
+  // look at the desktop.
+  void NoteSoon(const std::string& text);
   // A note to show for a while once the window opens (several join up).
   void NoteAtStart(const std::string& text);
 
@@ -104,7 +109,10 @@ class SdlHost : public Host {
   static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
   int64_t noteUntil_ = Never;  // when the note goes
   std::string startNote_;      // for when the window opens
-  std::string lastWords_;      // what the program wrote to standard output
+  std::mutex soonMutex_;
+  std::string soonNote_;  // NoteSoon's, until the next Pump
+  std::atomic<bool> noteSoon_{false};
+  std::string lastWords_;  // what the program wrote to standard output
 
   PauseClock pause_;
   bool muted_ = settings_.mute;
