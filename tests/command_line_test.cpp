@@ -120,7 +120,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithCode0) {
   for (const char* mention :
        {"--fullscreen", "--window", "--scale", "--volume", "--mute", "--typematic-rate", "--key",
         "--dir", "--user-dir", "--record", "QNTRHIGH.TXT", ".local/share/quentaro", "quentaro.conf",
-        "Pause", "F11, Alt+Enter", "F12", "Print Screen, Shift+F12"}) {
+        "Pause", "F11, Alt+Enter", "Shift+F11", "F12", "Print Screen, Shift+F12"}) {
     EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
   }
   Outcome version = Parse({"--version"}, settings);

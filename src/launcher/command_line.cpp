@@ -16,6 +16,7 @@ std::string OptionName(std::string_view key) {
 constexpr const char* Footer = R"(Keys in the window, besides the game's own:
   Pause             pause until the next key
   F11, Alt+Enter    full screen on and off
+  Shift+F11         the settings screen
   F12               sound off and on
   Print Screen, Shift+F12 (or --screenshot-key)
                     save the picture; a note says where

@@ -70,6 +70,8 @@ TEST(HostKeys, EachDoesItsOwnThing) {
       {SDL_SCANCODE_F12, KMOD_NUM | KMOD_CAPS, "Shift+F12", HostKey::Mute},
       {SDL_SCANCODE_F12, 0, "Shift+F12", HostKey::Mute},
       {SDL_SCANCODE_F11, 0, "Shift+F12", HostKey::Fullscreen},
+      {SDL_SCANCODE_F11, KMOD_LSHIFT, "Shift+F12", HostKey::Settings},
+      {SDL_SCANCODE_F11, KMOD_LSHIFT | KMOD_LALT, "Shift+F12", HostKey::Fullscreen},
       {SDL_SCANCODE_RETURN, KMOD_LALT, "Shift+F12", HostKey::Fullscreen},
       {SDL_SCANCODE_KP_ENTER, KMOD_RALT, "Shift+F12", HostKey::Fullscreen},
       {SDL_SCANCODE_RETURN, 0, "Shift+F12", HostKey::None},

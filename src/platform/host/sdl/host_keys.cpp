@@ -19,6 +19,7 @@ HostKey HostKeyOf(SDL_Scancode key, uint16_t mods, const FunctionKeyChord& scree
   if (key == SDL_SCANCODE_PRINTSCREEN || IsChord(key, mods, screenshotKey)) {
     return HostKey::Screenshot;
   }
+  if (IsChord(key, mods, {11, false, false, true})) return HostKey::Settings;
   if (key == SDL_SCANCODE_F11) return HostKey::Fullscreen;
   if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) {
     return HostKey::Fullscreen;

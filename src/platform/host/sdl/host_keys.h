@@ -17,6 +17,7 @@ enum class HostKey {
   Screenshot,  // Print Screen, or the screenshot_key setting's chord
   Fullscreen,  // F11, Alt+Enter
   Mute,        // F12
+  Settings,    // Shift+F11: the settings screen
   Pause,
 };
 

@@ -16,6 +16,7 @@
 
 #include "launcher/folders.h"
 #include "launcher/remembered.h"
+#include "launcher/settings_update.h"
 #include "platform/code_page_437.h"
 #include "platform/game_in_progress.h"
 #include "platform/host/common/utf8.h"
@@ -59,7 +60,7 @@ constexpr int64_t LongestWait = 100000;
 constexpr int64_t NoteMicros = 4000000;
 constexpr int64_t StartNoteMicros = 10000000;
 // What stays over the picture while the game is paused.
-constexpr const char* PausedNote = "PAUSED - any key goes on";
+constexpr const char* PausedNote = "PAUSED - any key goes on - Shift+F11: settings";
 // How long the program's last words stay in the window after it ended.
 constexpr int64_t LastWordsMicros = 30000000;
 // A wait that ended later than this (the program was held up) is not made up.
@@ -342,7 +343,7 @@ void SdlHost::WaitForKeystroke() {
 
 void SdlHost::Present() {
   if (!window_.IsOpen()) return;
-  if (NowMicros() >= noteUntil_) Note(pause_.Paused() ? PausedNote : "", Never);
+  if (NowMicros() >= noteUntil_) Note(pause_.Paused() && !settingsScreen_ ? PausedNote : "", Never);
   VideoMemory& video = Video();
   if (video.graphicsMode) {
     window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
@@ -453,7 +454,8 @@ void SdlHost::Handle(SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (pause_.Paused()) {
-        if (event.type == SDL_CONTROLLERBUTTONDOWN) Resume();  // as a key does
+        // As a key does, but not under the settings screen.
+        if (event.type == SDL_CONTROLLERBUTTONDOWN && !settingsScreen_) Resume();
         break;
       }
       keys_.PadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button),
@@ -480,6 +482,14 @@ void SdlHost::KeyDown(SDL_Event& event) {
     text = next.text.text;
   }
   if (event.key.repeat) return;  // the keyboard makes its own repeats
+  if (settingsScreen_) {
+    if (settingsScreen_->Press(key, mods)) {
+      ShowSettings();
+    } else {
+      CloseSettings();
+    }
+    return;
+  }
 
   // The window's own keys, which a DOS program never got from the BIOS.
   switch (HostKeyOf(key, mods, settings_.screenshotKey)) {
@@ -495,6 +505,9 @@ void SdlHost::KeyDown(SDL_Event& event) {
       speaker_.SetVolume(muted_ ? 0 : volume_);
       Note(muted_ ? "Sound off (F12)" : "Sound on (F12)", NoteMicros);
       RememberState();
+      return;
+    case HostKey::Settings:
+      OpenSettings();
       return;
     case HostKey::Pause:
       if (pause_.Paused()) break;  // it ends the pause as any key does
@@ -529,7 +542,49 @@ void SdlHost::Resume() {
   Note("", Never);
 }
 
+void SdlHost::OpenSettings() {
+  Pause();
+  // As the keys of the window left them.
+  settings_.fullscreen = window_.IsFullscreen();
+  settings_.mute = muted_;
+  settings_.volume = volume_;
+  settingsScreen_.emplace(settings_);
+  Note("", Never);
+  ShowSettings();
+}
+
+void SdlHost::ShowSettings() {
+  window_.SetPanel(settingsScreen_->Lines(), settingsScreen_->ChosenLine());
+}
+
+void SdlHost::CloseSettings() {
+  const Settings before = settings_;
+  settings_ = settingsScreen_->Chosen();
+  settingsScreen_.reset();
+  window_.SetPanel({}, -1);
+  window_.SetScaling(settings_.scaling);
+  if (settings_.fullscreen != window_.IsFullscreen()) window_.ToggleFullscreen();
+  muted_ = settings_.mute;
+  volume_ = settings_.volume;
+  speaker_.SetVolume(muted_ ? 0 : volume_);
+  keys_ = PcKeyboard(settings_);
+  Resume();
+  if (before == settings_) return;
+  RememberState();
+  const std::string file = SettingsFilePath();
+  if (file.empty()) {
+    Note("The settings are not saved: neither XDG_CONFIG_HOME nor HOME is set", NoteMicros);
+  } else if (const int failure = UpdateSettingsFile(file, before, settings_)) {
+    Note("The settings could not be saved in " + ShortPath(file) + ": " + std::strerror(failure),
+         NoteMicros);
+  } else {
+    Note("Settings saved in " + ShortPath(file), NoteMicros);
+  }
+}
+
 void SdlHost::Close() {
+  settingsScreen_.reset();  // what it chose is not taken
+  window_.SetPanel({}, -1);
   // Once nothing is at stake (no game, or a recorded one) the program ends
   // at once; at a second close, once the score is saved with the name as
   // typed so far; at a third, at once.

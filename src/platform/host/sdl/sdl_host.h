@@ -16,6 +16,7 @@
 #include "platform/host/common/text_console.h"
 #include "platform/host/sdl/gamepads.h"
 #include "platform/host/sdl/pc_keyboard.h"
+#include "platform/host/sdl/settings_screen.h"
 #include "platform/host/sdl/speaker_audio.h"
 #include "platform/host/sdl/window.h"
 
@@ -93,11 +94,16 @@ class SdlHost : public Host {
   void SaveScreenshot();
   // Keeps full screen, mute and volume as they are now for the next run.
   void RememberState();
+  // The settings screen, over the paused game: opened, shown again after a
+  // key, and closed with what it chose taken and saved.
+  void OpenSettings();
+  void ShowSettings();
+  void CloseSettings();
   // What the program wrote to standard output before it ended with an error
   // (the run-time error report), kept in the window for the player to read.
   void ShowLastWords();
 
-  const Settings settings_;
+  Settings settings_;  // as the settings screen last left them
   bool displayOpen_ = false;
   Window window_;
   SpeakerAudio speaker_;
@@ -122,6 +128,7 @@ class SdlHost : public Host {
   bool endingNow_ = false;   // the game ends at once: no waits, Enter for every key read
   int64_t saveWaitFrom_ = 0, lastSaveWait_ = 0, nextSaveWaitNote_ = 0;
 
+  std::optional<SettingsScreen> settingsScreen_;
   PcKeyboard keys_;
   Gamepads gamepads_;
 };

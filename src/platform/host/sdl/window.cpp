@@ -157,6 +157,10 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
     DrawNote(canvas, note);
     if (valid_) updated.push_back({note.x, note.y, note.w, note.h});
   }
+  if (!panel_.empty()) {
+    const SDL_Rect panel = DrawPanel(canvas, frame);
+    if (valid_) updated.push_back(panel);
+  }
   drawnNote_ = note_;
   SDL_UnlockSurface(canvas);
   if (shadow_) {
@@ -176,6 +180,56 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
 }
 
 void Window::SetNote(const std::string& note) { note_ = note; }
+
+void Window::SetPanel(const std::vector<std::string>& lines, int chosen) {
+  if (lines == panel_ && chosen == panelChosen_) return;
+  panel_ = lines;
+  panelChosen_ = chosen;
+  valid_ = false;  // what a smaller panel or none uncovers is drawn again
+}
+
+void Window::SetScaling(Scaling scaling) {
+  scaling_ = scaling;
+  scaledFrame_ = {0, 0, 0, 0};
+  valid_ = false;
+}
+
+SDL_Rect Window::DrawPanel(SDL_Surface* canvas, const Rect& frame) {
+  size_t longest = 0;
+  for (const std::string& line : panel_) longest = std::max(longest, line.size());
+  const int columns = static_cast<int>(longest) + 4, rows = static_cast<int>(panel_.size()) + 2;
+  // As large as the note's letters, smaller where the panel would not fit.
+  int scale = NoteScale(frame);
+  while (scale > 1 && (columns * 8 * scale > frame.w || rows * 16 * scale > frame.h)) --scale;
+  const int w = std::min(frame.w, columns * 8 * scale), h = std::min(frame.h, rows * 16 * scale);
+  const SDL_Rect box{frame.x + (frame.w - w) / 2, frame.y + (frame.h - h) / 2, w, h};
+  SDL_FillRect(canvas, &box, SDL_MapRGB(canvas->format, 0, 0, 0xAA));  // blue
+  const uint32_t ink = SDL_MapRGB(canvas->format, 0xFF, 0xFF, 0xFF);
+  const uint32_t chosenInk = SDL_MapRGB(canvas->format, 0, 0, 0);
+  const uint32_t chosenPaper = SDL_MapRGB(canvas->format, 0x55, 0xFF, 0xFF);  // light cyan
+  for (size_t row = 0; row < panel_.size(); ++row) {
+    const int top = box.y + (1 + static_cast<int>(row)) * 16 * scale;
+    if (top + 16 * scale > box.y + box.h) break;
+    const bool chosen = static_cast<int>(row) == panelChosen_;
+    if (chosen) {
+      const SDL_Rect band{box.x + scale * 8, top, w - scale * 16, 16 * scale};
+      SDL_FillRect(canvas, &band, chosenPaper);
+    }
+    const std::string& line = panel_[row];
+    for (size_t i = 0; i < line.size() && (3 + static_cast<int>(i)) * 8 * scale <= w; ++i) {
+      const uint8_t* glyph = Font8x16[static_cast<uint8_t>(line[i])];
+      for (int gy = 0; gy < 16; ++gy) {
+        for (int gx = 0; gx < 8; ++gx) {
+          if (!(glyph[gy] & (0x80 >> gx))) continue;
+          const SDL_Rect dot{box.x + (16 + 8 * static_cast<int>(i) + gx) * scale, top + gy * scale,
+                             scale, scale};
+          SDL_FillRect(canvas, &dot, chosen ? chosenInk : ink);
+        }
+      }
+    }
+  }
+  return box;
+}
 
 int Window::NoteScale(const Rect& frame) { return std::max(1, frame.h * 4 / (Height * 3)); }
 

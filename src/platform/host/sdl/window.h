@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "launcher/settings.h"
 #include "platform/host/sdl/scaler.h"
@@ -32,6 +33,10 @@ class Window {
   // Code page 437 text over the bottom of the picture, never in it, on as
   // many lines as it takes to show it whole; empty for none.
   void SetNote(const std::string& note);
+  // Code page 437 lines in a panel over the middle of the picture, line
+  // `chosen` marked; no lines for none.
+  void SetPanel(const std::vector<std::string>& lines, int chosen);
+  void SetScaling(Scaling scaling);
 
  private:
   static constexpr int Width = 640, Height = 480;
@@ -40,12 +45,16 @@ class Window {
   static int NoteScale(const Rect& frame);
   static Rect NoteBox(const Rect& frame, const std::string& note);
   void DrawNote(SDL_Surface* canvas, const Rect& box);
+  // Draws the panel over `frame`; where it went.
+  SDL_Rect DrawPanel(SDL_Surface* canvas, const Rect& frame);
 
   Scaling scaling_ = Scaling::Sharp;
   Scaler scaler_;
   Rect scaledFrame_{0, 0, 0, 0};
   int scaledRows_ = 0;
   std::string note_, drawnNote_;
+  std::vector<std::string> panel_;
+  int panelChosen_ = -1;
   SDL_Window* window_ = nullptr;
   SDL_Surface* shadow_ = nullptr;  // the window in 32-bit colour, when it has another depth
   SDL_Surface* lastSurface_ = nullptr;
