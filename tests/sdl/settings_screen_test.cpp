@@ -13,6 +13,7 @@ TEST(SettingsScreen, KeysStepTheChosenRowWithinItsValues) {
     std::function<void(Settings&)> start;
     std::vector<SDL_Scancode> keys;
     std::function<void(Settings&)> chosen;  // what the keys make of the start
+    const char* typed = "";                 // then, Backspace and Enter
   };
   const auto down = [](int n, std::vector<SDL_Scancode> then) {
     std::vector<SDL_Scancode> keys(n, SDL_SCANCODE_DOWN);
@@ -38,23 +39,29 @@ TEST(SettingsScreen, KeysStepTheChosenRowWithinItsValues) {
        [](Settings& s) {
          s.keyRemaps = {{"Q", "Esc"}};
        }},
-      {"a key bound", [](Settings&) {}, down(8, {SDL_SCANCODE_RETURN, SDL_SCANCODE_J}),
+      {"a key bound", [](Settings&) {}, down(9, {SDL_SCANCODE_RETURN, SDL_SCANCODE_J}),
        [](Settings& s) {
          s.keyRemaps = {{"J", "Left"}};
        }},
       {"a window's key is not bound", [](Settings&) {},
-       down(8, {SDL_SCANCODE_RETURN, SDL_SCANCODE_F12, SDL_SCANCODE_RETURN, SDL_SCANCODE_PAUSE}),
+       down(9, {SDL_SCANCODE_RETURN, SDL_SCANCODE_F12, SDL_SCANCODE_RETURN, SDL_SCANCODE_PAUSE}),
        [](Settings&) {}},
       {"Esc leaves the binding", [](Settings&) {},
-       down(8, {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE}), [](Settings&) {}},
+       down(9, {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE}), [](Settings&) {}},
       {"Delete gives a key back",
        [](Settings& s) {
          s.keyRemaps = {{"A", "Left"}, {"B", "Esc"}};
        },
-       down(8, {SDL_SCANCODE_DELETE}),
+       down(9, {SDL_SCANCODE_DELETE}),
        [](Settings& s) {
          s.keyRemaps = {{"B", "Esc"}};
        }},
+      {"a server typed", [](Settings&) {}, down(8, {SDL_SCANCODE_RETURN}),
+       [](Settings& s) { s.scoreServer = "https://scores.example/q"; },
+       "https://scores.example/qX"},
+      {"a server that is no address is not taken",
+       [](Settings& s) { s.scoreServer = "http://old.example"; }, down(8, {SDL_SCANCODE_RETURN}),
+       [](Settings&) {}, "ftp://x"},
       {"screenshot key", [](Settings&) {}, down(7, {SDL_SCANCODE_RIGHT}),
        [](Settings& s) {
          s.screenshotKey = {12, true, false, false};
@@ -66,6 +73,13 @@ TEST(SettingsScreen, KeysStepTheChosenRowWithinItsValues) {
     c.start(start);
     SettingsScreen screen(start);
     for (SDL_Scancode key : c.keys) EXPECT_TRUE(screen.Press(key, 0));
+    if (*c.typed) {
+      // What the row held goes first.
+      for (int i = 0; i < 30; ++i) screen.Press(SDL_SCANCODE_BACKSPACE, 0);
+      screen.Type(c.typed);
+      screen.Press(SDL_SCANCODE_BACKSPACE, 0);
+      screen.Press(SDL_SCANCODE_RETURN, 0);
+    }
     Settings expected = start;
     c.chosen(expected);
     EXPECT_EQ(screen.Chosen(), expected);

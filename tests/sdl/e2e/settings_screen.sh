@@ -25,15 +25,20 @@ shot before
 xdotool key shift+F11
 shot open
 # Scaling to integer (a step right), the volume down a step, Right bound
-# to D.
+# to D, a score server typed.
 xdotool key Right Down Down Left
-for _ in $(seq 7); do xdotool key Down; done
+for _ in $(seq 8); do xdotool key Down; done
 xdotool key Return d
+# The score server, typed.
+xdotool key Up Up Return
+xdotool type --delay 20 'https://scores.example/q'
+shot typing
+xdotool key Return
 shot changed
 xdotool key Escape
 shot closed
 grep -q . out && { echo "keys reached the game:"; cat out; exit 1; }
-expected=$(printf '# my settings\nscale = integer   # crisp\n\nvolume = 95\n[keys]\n# my keys\nA = Left\nD = Right\n')
+expected=$(printf '# my settings\nscale = integer   # crisp\n\nvolume = 95\nscore_server = https://scores.example/q\n[keys]\n# my keys\nA = Left\nD = Right\n')
 [ "$(cat "$conf")" = "$expected" ] || { echo "the settings file is now:"; cat "$conf"; exit 1; }
 /usr/bin/compare -metric AE open.png before.png null: 2>/dev/null &&
   { echo "the screen did not open"; exit 1; }

@@ -80,6 +80,16 @@ std::string NoDisplayReason() {
 }
 
 // Keys that only change what other keys make.
+// UTF-8 `text` in code page 437, as the window's letters draw it.
+std::string OnScreen(const std::string& text) {
+  std::string line;
+  for (char32_t c : DecodeUtf8(text)) {
+    const uint8_t character = ToCodePage437(c);
+    line += static_cast<char>(character ? character : '?');
+  }
+  return line;
+}
+
 bool IsModifier(SDL_Scancode key) {
   return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_CAPSLOCK ||
          key == SDL_SCANCODE_NUMLOCKCLEAR || key == SDL_SCANCODE_SCROLLLOCK ||
@@ -445,7 +455,12 @@ void SdlHost::Handle(SDL_Event& event) {
       keys_.KeyUp(event.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT:
-      if (!pause_.Paused()) keys_.Text(event.text.text);
+      if (!pause_.Paused()) {
+        keys_.Text(event.text.text);
+      } else if (settingsScreen_) {
+        settingsScreen_->Type(event.text.text);
+        ShowSettings();
+      }
       break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -483,7 +498,7 @@ void SdlHost::KeyDown(SDL_Event& event) {
   }
   if (event.key.repeat) return;  // the keyboard makes its own repeats
   if (settingsScreen_) {
-    if (settingsScreen_->Press(key, mods)) {
+    if (settingsScreen_->Press(key, mods, text)) {
       ShowSettings();
     } else {
       CloseSettings();
@@ -554,7 +569,9 @@ void SdlHost::OpenSettings() {
 }
 
 void SdlHost::ShowSettings() {
-  window_.SetPanel(settingsScreen_->Lines(), settingsScreen_->ChosenLine());
+  std::vector<std::string> lines = settingsScreen_->Lines();
+  for (std::string& line : lines) line = OnScreen(line);
+  window_.SetPanel(lines, settingsScreen_->ChosenLine());
 }
 
 void SdlHost::CloseSettings() {
@@ -661,11 +678,7 @@ void SdlHost::SaveScreenshot() {
 }
 
 void SdlHost::Note(const std::string& text, int64_t lasting) {
-  std::string line;
-  for (char32_t c : DecodeUtf8(text)) {
-    const uint8_t character = ToCodePage437(c);
-    line += static_cast<char>(character ? character : '?');
-  }
+  const std::string line = OnScreen(text);
   window_.SetNote(line);
   const int64_t now = NowMicros();
   noteUntil_ = line.empty() || lasting >= Never - now ? Never : now + lasting;

@@ -10,6 +10,9 @@ namespace {
 
 constexpr int FirstLine = 2;  // after the title and a blank line
 constexpr size_t LabelWidth = 32;
+constexpr size_t ValueWidth = 24;
+// The longest text a row takes as it is typed.
+constexpr size_t LongestText = 1024;
 
 // Every value of `key` that the settings file takes among `candidates`, in
 // their order.
@@ -49,25 +52,41 @@ std::vector<std::string> Chords() {
 
 SettingsScreen::SettingsScreen(const Settings& settings) : chosen_(settings) {
   rows_ = {
-      {"Scaling", "scale", Taken("scale", {"sharp", "integer", "smooth"})},
-      {"Full screen", "fullscreen", {"no", "yes"}},
-      {"Volume", "volume", Numbers(0, 100, 5)},
-      {"Mute", "mute", {"no", "yes"}},
-      {"Key repeat after (ms)", "typematic_delay", Numbers(250, 1000, 250)},
-      {"Key repeats a second", "typematic_rate", Taken("typematic_rate", PcRates)},
-      {"Pause when the window is left", "pause_on_focus_loss", {"no", "yes"}},
-      {"Screenshot key", "screenshot_key", Taken("screenshot_key", Chords())},
+      {"Scaling", "scale", Row::Values, Taken("scale", {"sharp", "integer", "smooth"})},
+      {"Full screen", "fullscreen", Row::Values, {"no", "yes"}},
+      {"Volume", "volume", Row::Values, Numbers(0, 100, 5)},
+      {"Mute", "mute", Row::Values, {"no", "yes"}},
+      {"Key repeat after (ms)", "typematic_delay", Row::Values, Numbers(250, 1000, 250)},
+      {"Key repeats a second", "typematic_rate", Row::Values, Taken("typematic_rate", PcRates)},
+      {"Pause when the window is left", "pause_on_focus_loss", Row::Values, {"no", "yes"}},
+      {"Screenshot key", "screenshot_key", Row::Values, Taken("screenshot_key", Chords())},
+      {"Score server", "score_server", Row::Text},
   };
   // The game's keys a player most often moves elsewhere.
   for (const char* game : {"Left", "Right", "Ctrl", "Space", "Esc"}) {
-    rows_.push_back({game, game, {}});
+    rows_.push_back({game, game, Row::GameKey});
   }
 }
 
-bool SettingsScreen::Press(SDL_Scancode key, uint16_t mods) {
+bool SettingsScreen::Press(SDL_Scancode key, uint16_t mods, std::string_view text) {
   if (binding_) {
     binding_ = false;
     if (key != SDL_SCANCODE_ESCAPE) Bind(key);
+    return true;
+  }
+  if (typing_) {
+    if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) {
+      typing_ = false;
+      refusal_ = ApplySetting(chosen_, rows_[row_].key, typed_.empty() ? "none" : typed_);
+    } else if (key == SDL_SCANCODE_ESCAPE) {
+      typing_ = false;
+    } else if (key == SDL_SCANCODE_BACKSPACE) {
+      // A whole UTF-8 character goes.
+      while (!typed_.empty() && (typed_.back() & 0xC0) == 0x80) typed_.pop_back();
+      if (!typed_.empty()) typed_.pop_back();
+    } else {
+      Type(text);
+    }
     return true;
   }
   const int rows = static_cast<int>(rows_.size());
@@ -90,11 +109,17 @@ bool SettingsScreen::Press(SDL_Scancode key, uint16_t mods) {
       break;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      binding_ = rows_[row_].values.empty();
+      binding_ = rows_[row_].kind == Row::GameKey;
+      typing_ = rows_[row_].kind == Row::Text;
+      if (typing_) {
+        typed_ = SettingValue(chosen_, rows_[row_].key);
+        if (typed_ == "none") typed_.clear();
+        refusal_.clear();
+      }
       break;
     case SDL_SCANCODE_DELETE:
     case SDL_SCANCODE_BACKSPACE:
-      if (rows_[row_].values.empty()) {
+      if (rows_[row_].kind == Row::GameKey) {
         std::erase_if(chosen_.keyRemaps,
                       [&](const KeyRemap& remap) { return remap.game == rows_[row_].key; });
       }
@@ -103,6 +128,10 @@ bool SettingsScreen::Press(SDL_Scancode key, uint16_t mods) {
       break;
   }
   return true;
+}
+
+void SettingsScreen::Type(std::string_view text) {
+  if (typing_ && typed_.size() + text.size() <= LongestText) typed_ += text;
 }
 
 void SettingsScreen::Step(int by) {
@@ -138,10 +167,15 @@ std::vector<std::string> SettingsScreen::Lines() const {
   std::vector<std::string> lines = {"SETTINGS", ""};
   for (size_t i = 0; i < rows_.size(); ++i) {
     const Row& row = rows_[i];
+    const bool chosen = static_cast<int>(i) == row_;
     std::string value;
-    if (!row.values.empty()) {
+    if (row.kind == Row::Values) {
       value = SettingValue(chosen_, row.key);
-    } else if (binding_ && static_cast<int>(i) == row_) {
+    } else if (row.kind == Row::Text) {
+      // Its end, when it is longer than the room there is.
+      value = typing_ && chosen ? typed_ + "_" : SettingValue(chosen_, row.key);
+      if (value.size() > ValueWidth) value = "..." + value.substr(value.size() - ValueWidth + 3);
+    } else if (binding_ && chosen) {
       value = "press a key...";
     } else {
       for (const KeyRemap& remap : chosen_.keyRemaps) {
@@ -153,10 +187,9 @@ std::vector<std::string> SettingsScreen::Lines() const {
     line.resize(std::max(LabelWidth, line.size() + 1), ' ');
     lines.push_back(line + value);
   }
-  lines.push_back("");
+  lines.push_back(refusal_.empty() ? "" : ("Not taken: " + refusal_).substr(0, 50));
   lines.push_back("Up, Down: choose   Left, Right: change");
-  lines.push_back("Enter: press the key to play as it");
-  lines.push_back("Delete: its own key again");
+  lines.push_back("Enter: bind a key (Delete: unbind), type");
   lines.push_back("Esc, Shift+F11: close and save");
   return lines;
 }
