@@ -37,7 +37,8 @@ configure_file(${WEB_DIR}/index.html ${PAGE_DIR}/index.html @ONLY)
 include(CTest)
 if(BUILD_TESTING)
   add_test(NAME web_e2e COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/e2e.mjs ${PAGE_DIR})
-  set_tests_properties(web_e2e PROPERTIES LABELS e2e TIMEOUT 300)
+  add_test(NAME web_page COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/page.mjs ${PAGE_DIR})
+  set_tests_properties(web_e2e web_page PROPERTIES LABELS e2e TIMEOUT 300)
   # Needs the desktop build's program and a virtual X server.
   add_test(NAME web_cross_host COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/cross_host.sh ${PAGE_DIR}
     ${QUENTARO_NATIVE_BUILD_DIR}/quentaro)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
@@ -23,12 +24,19 @@ WebHost* host = nullptr;
 // dropped on the page).
 constexpr const char* PlaybackFile = "/playback.qrec";
 
+// The recorded game as the player named it: the address or the file dropped.
+EM_JS(void, WebPlaybackName, (char* name, int size),
+      { stringToUTF8(quentaroPlayback.name(), name, size); });
+
 // Plays the recorded game instead of the player's keys, at its own pace, with
 // the browser's high scores untouched; the program ends with it.
 void PlayBack() {
   static Recording recording;
   std::string error;
   if (!LoadRecording(PlaybackFile, recording, error)) {
+    char name[256];
+    WebPlaybackName(name, sizeof name);
+    if (error.starts_with(PlaybackFile)) error.replace(0, std::strlen(PlaybackFile), name);
     host->WriteStdout("quentaro: " + error + "\n");
     host->Exit(0);
   }

@@ -163,7 +163,10 @@ var quentaroPicture = {
     this.image.data.set(HEAPU8.subarray(pixels + first * row, pixels + end * row), first * row);
     this.source.getContext('2d').putImageData(this.image, 0, 0, 0, first, 640, end - first);
     this.copy(first, end);
-    if (!Module['firstFrameAt']) Module['firstFrameAt'] = performance.now();
+    if (!Module['firstFrameAt']) {
+      Module['firstFrameAt'] = performance.now();
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
+    }
   },
 };
 
@@ -340,6 +343,7 @@ const quentaroPlayback = {
     if (!asked) return;
     addRunDependency('quentaro-playback');
     const dropped = asked === 'dropped' ? sessionStorage.getItem('quentaro-playback') : null;
+    this.given = dropped !== null ? sessionStorage.getItem('quentaro-playback-name') ?? '' : asked;
     const bytes = dropped !== null
       ? Promise.resolve(Uint8Array.from(atob(dropped), (c) => c.charCodeAt(0)))
       : fetch(asked).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.status)))
@@ -350,6 +354,12 @@ const quentaroPlayback = {
       FS.writeFile('/playback.qrec', b);
       removeRunDependency('quentaro-playback');
     }, (e) => quentaroEnded(0, `The recorded game ${asked} could not be fetched (${e}).`));
+  },
+  // The recording as the player named it: the address asked for, or the
+  // dropped file's name.
+  given: '',
+  name() {
+    return this.given;
   },
   // Whether the page was opened to watch a recorded game.
   asked() {
@@ -363,6 +373,7 @@ const quentaroPlayback = {
       let text = '';
       for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
       sessionStorage.setItem('quentaro-playback', btoa(text));
+      sessionStorage.setItem('quentaro-playback-name', file.name);
       location.search = '?playback=dropped';
     });
   },
