@@ -14,7 +14,11 @@
 #include "platform/bitmap_fonts.h"
 #include "platform/graph.h"
 #include "platform/graph_draw.h"
+#include "platform/replay/hash.h"
 #include "platform/video.h"
+
+#define XXH_INLINE_ALL
+#include "xxhash.h"
 
 namespace {
 
@@ -251,6 +255,67 @@ TEST_F(GraphicsFastPathsTest, BitmapTextLeavesWhatDotByDotLeaves) {
     ASSERT_EQ(Screen(), expected) << "size " << n << " at " << x << ", " << y;
   }
   SetTextJustify(LeftText, TopText);
+}
+
+// The screen's hash worked out afresh: XXH3 of the rows' XXH3 hashes, the
+// palette and the mode.
+uint64_t ScreenHashAfresh() {
+  const VideoMemory& video = Video();
+  std::vector<uint8_t> all;
+  for (const auto& row : video.pixels) {
+    const uint64_t hash = XXH3_64bits(row, ScreenWidth);
+    for (int i = 0; i < 8; ++i) all.push_back(uint8_t(hash >> (8 * i)));
+  }
+  all.insert(all.end(), video.palette, video.palette + 16);
+  all.push_back(video.graphicsMode);
+  return XXH3_64bits(all.data(), all.size());
+}
+
+TEST_F(GraphicsFastPathsTest, TheScreenHashSeesEveryDrawing) {
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    // Images as narrow as a pixel, so that a single pixel can be all a
+    // drawing changes.
+    const int width = Between(1, 30), height = Between(1, 20);
+    std::vector<uint8_t> image(4 + width * height);
+    image[0] = uint8_t(width), image[2] = uint8_t(height);
+    for (size_t i = 4; i < image.size(); ++i) image[i] = uint8_t(Between(0, 15));
+    const int x = RandomX(width), y = RandomY(height);
+    SetColor(Between(0, 15));
+    RandomFillStyle();
+    switch (Between(0, 9)) {
+      case 0:
+        PutImage(x, y, image.data(), Between(CopyPut, NotPut));
+        break;
+      case 1:
+        Bar(x, y, x + Between(-50, 50), y + Between(-50, 50));
+        break;
+      case 2:
+        Line(x, y, RandomX(0), RandomY(0));
+        break;
+      case 3:
+        Circle(x, y, Between(0, 60));
+        break;
+      case 4:
+        FloodFill(x, y, Between(0, 15));
+        break;
+      case 5:
+        OutTextXY(x, y, "QUENTARO");
+        break;
+      case 6:
+        PutPixel(x, y, Between(0, 15));
+        break;
+      case 7:
+        SetPalette(Between(0, 15), Between(0, 63));
+        break;
+      case 8:
+        if (Between(0, 9) == 0) ClearDevice();
+        break;
+      default:
+        break;  // nothing drawn since the last look
+    }
+    ASSERT_EQ(ScreenHash(ScreenHashKind::Xxh3), ScreenHashAfresh());
+  }
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 
 #include "platform/crt.h"
 #include "platform/datadir.h"
+#include "platform/graph.h"
 #include "platform/host/replay/headless_host.h"
 #include "platform/host/replay/playback_host.h"
 #include "platform/milestone.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
 #include "platform/system.h"
-#include "platform/video.h"
 #include "scratch_directory.h"
 #include "shell/program.h"
 
@@ -57,10 +57,10 @@ uint8_t glimpseColour;
 
 void GlimpseProgram() {
   for (int wait = 1; wait <= 320; ++wait) {
-    if (wait == glimpse.from) Video().pixels[10][10] = glimpseColour;
+    if (wait == glimpse.from) PutPixel(10, 10, glimpseColour);
     if (wait == glimpse.to) {
       if (glimpse.milestone) MarkMilestone();
-      Video().pixels[10][10] = 0;
+      PutPixel(10, 10, 0);
     }
     Delay(1);
   }

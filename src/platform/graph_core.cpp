@@ -64,7 +64,7 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& pathToDriver) 
   Graph().active = true;
   Graph().driverDirectory = pathToDriver;
   VideoMemory& video = Video();
-  std::memset(video.pixels, 0, sizeof video.pixels);
+  BlankScreen();
   std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
   video.graphicsMode = true;
   TheHost().ModeChanged();
@@ -110,7 +110,7 @@ void SetPalette(uint16_t colorNum, int16_t color) {
 }
 
 void ClearDevice() {
-  std::memset(Video().pixels, 0, sizeof Video().pixels);
+  BlankScreen();
   Graph().cpX = 0;
   Graph().cpY = 0;
 }

@@ -58,6 +58,7 @@ void FillSpan(int x1, int x2, int y) {
   }
   uint8_t* row = Video().pixels[y];
   for (int x = x1; x <= x2; ++x) row[x] = colours[x & 7];
+  NoteWritten(x1, x2, y);
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -45,6 +45,7 @@ void CombineRows(int x, int y, int width, int firstRow, int lastRow, int firstCo
     for (; i < count; ++i) {
       screen[i] = static_cast<uint8_t>(combine(uint64_t{screen[i]}, uint64_t{image[i] & 15u}, 15u));
     }
+    NoteWritten(x + firstCol, x + lastCol - 1, y + row);
   }
 }
 

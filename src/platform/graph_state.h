@@ -39,9 +39,11 @@ inline GraphState& Graph() { return graphState; }
 inline void PlotPixel(int x, int y, uint8_t color) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
   Video().pixels[y][x] = color & 15;
+  NoteWritten(x, x, y);
 }
 
 // Sets the pixels x1..x2 of row y, all on the screen, to `color`.
 inline void PlotSpan(int x1, int x2, int y, uint8_t color) {
   std::memset(&Video().pixels[y][x1], color & 15, size_t(x2 - x1 + 1));
+  NoteWritten(x1, x2, y);
 }

@@ -2,7 +2,9 @@
 // Hosts read it at their presentation points; the graphics library writes it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
@@ -16,6 +18,30 @@ struct VideoMemory {
 // The one screen, black before any code runs, reached without a call.
 inline constinit VideoMemory videoMemory{};
 inline VideoMemory& Video() { return videoMemory; }
+
+// The columns of each row of the framebuffer written since the screen's
+// hash last looked (first > last: none), so that it hashes again only what
+// may have changed. Whatever writes pixels notes where.
+struct WrittenColumns {
+  int16_t first[ScreenHeight], last[ScreenHeight];
+};
+inline constinit WrittenColumns writtenColumns = [] {
+  WrittenColumns none{};
+  for (int y = 0; y < ScreenHeight; ++y) none.first[y] = ScreenWidth, none.last[y] = -1;
+  return none;
+}();
+
+// Pixels x1..x2 of row y, on the screen, have been written.
+inline void NoteWritten(int x1, int x2, int y) {
+  writtenColumns.first[y] = std::min<int16_t>(writtenColumns.first[y], int16_t(x1));
+  writtenColumns.last[y] = std::max<int16_t>(writtenColumns.last[y], int16_t(x2));
+}
+
+// Every pixel black.
+inline void BlankScreen() {
+  std::memset(Video().pixels, 0, sizeof Video().pixels);
+  for (int y = 0; y < ScreenHeight; ++y) NoteWritten(0, ScreenWidth - 1, y);
+}
 
 // The 24-bit colour of a 6-bit EGA value: bits 0..2 add blue, green and red
 // at two-thirds intensity, bits 3..5 at one third.

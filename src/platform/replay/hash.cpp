@@ -1,5 +1,6 @@
 #include "platform/replay/hash.h"
 
+#include <bit>
 #include <cstring>
 
 #define XXH_INLINE_ALL
@@ -19,17 +20,54 @@ void RunHash::AddBytes(const void* data, size_t size) {
   Add(tail);
 }
 
-// The framebuffer, the palette and the mode lie one after the other, with
-// nothing between them: the screen is those bytes.
-static_assert(sizeof(VideoMemory) ==
-              sizeof VideoMemory::pixels + sizeof VideoMemory::palette + sizeof(bool));
+namespace {
+
+// The screen as it was hashed last, and each row's hash then.
+struct HashedRows {
+  bool valid = false;
+  uint8_t pixels[ScreenHeight][ScreenWidth];
+  uint64_t hashes[ScreenHeight];
+};
+HashedRows hashed;
+
+// XXH3 of each row of the framebuffer, kept from the last look: a row is
+// hashed again only when a pixel noted as written there differs now.
+void HashChangedRows() {
+  const VideoMemory& video = Video();
+  for (int y = 0; y < ScreenHeight; ++y) {
+    int16_t& first = writtenColumns.first[y];
+    int16_t& last = writtenColumns.last[y];
+    const int from = hashed.valid ? first : 0, to = hashed.valid ? last : ScreenWidth - 1;
+    first = ScreenWidth;
+    last = -1;
+    if (from > to) continue;
+    const size_t count = size_t(to - from + 1);
+    if (hashed.valid && std::memcmp(&video.pixels[y][from], &hashed.pixels[y][from], count) == 0) {
+      continue;
+    }
+    std::memcpy(&hashed.pixels[y][from], &video.pixels[y][from], count);
+    hashed.hashes[y] = XXH3_64bits(video.pixels[y], ScreenWidth);
+  }
+  hashed.valid = true;
+}
+
+}  // namespace
 
 uint64_t ScreenHash(ScreenHashKind kind) {
   const VideoMemory& video = Video();
-  if (kind == ScreenHashKind::Xxh3) return XXH3_64bits(&video, sizeof video);
-  RunHash hash;
-  hash.AddBytes(video.pixels, sizeof video.pixels);
-  hash.AddBytes(video.palette, sizeof video.palette);
-  hash.Add(video.graphicsMode);
-  return hash.Value();
+  if (kind == ScreenHashKind::Mix) {
+    RunHash hash;
+    hash.AddBytes(video.pixels, sizeof video.pixels);
+    hash.AddBytes(video.palette, sizeof video.palette);
+    hash.Add(video.graphicsMode);
+    return hash.Value();
+  }
+  HashChangedRows();
+  // The rows' hashes (each 8 bytes, low byte first), the palette, the mode.
+  static_assert(std::endian::native == std::endian::little);
+  uint8_t all[sizeof hashed.hashes + sizeof video.palette + 1];
+  std::memcpy(all, hashed.hashes, sizeof hashed.hashes);
+  std::memcpy(all + sizeof hashed.hashes, video.palette, sizeof video.palette);
+  all[sizeof all - 1] = video.graphicsMode;
+  return XXH3_64bits(all, sizeof all);
 }

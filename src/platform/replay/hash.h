@@ -23,7 +23,7 @@ class RunHash {
 // How a recording hashes the screen, by the number its file gives it.
 enum class ScreenHashKind : uint8_t {
   Mix = 1,   // RunHash over the framebuffer, the palette and the mode
-  Xxh3 = 2,  // XXH3's 64-bit hash of the same bytes, several times as fast
+  Xxh3 = 2,  // XXH3's 64-bit hash of each row's hash, the palette and the mode
 };
 
 // The screen as the game left it: the framebuffer, the palette and the mode.

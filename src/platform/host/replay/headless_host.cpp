@@ -22,7 +22,7 @@ PlaybackResult PlayHeadless(const Recording& recording, void (*program)()) {
   ClearKeyboard();
   RandSeed = 0;
   VideoMemory& video = Video();
-  std::memset(video.pixels, 0, sizeof video.pixels);
+  BlankScreen();
   std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
   video.graphicsMode = false;
   PlaybackResult result{PlaybackResult::Kind::Diverged, "", 0};

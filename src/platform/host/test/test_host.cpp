@@ -67,7 +67,7 @@ void ResetPlatform(TestHost& host) {
   fileCalls = SystemFileCalls;
   ResetProgramDataDirectory();
   VideoMemory& video = Video();
-  std::memset(video.pixels, 0, sizeof video.pixels);
+  BlankScreen();
   std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
   video.graphicsMode = false;
 }
