@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
   }
   if (std::optional<int> exitCode = EnterGameFolder(settings, std::cerr)) return *exitCode;
+  if (std::optional<int> exitCode = CheckRecordingCanBeMade(settings.record, std::cerr)) {
+    return *exitCode;
+  }
   SdlHost host(settings);
   SetHost(&host);
   // The player sees the first warning about the settings in the window too.

@@ -1,5 +1,7 @@
 #include "recorded_game_options.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/replay/player.h"
 #include "platform/replay/recorder.h"
+#include "platform/safe_files.h"
 #include "shared_table.h"
 #include "shell/program.h"
 
@@ -21,18 +24,22 @@ Recorder* recorder = nullptr;
 std::string recordPath;
 bool recordingSaved = false;
 
-void SaveRecordingOnce(const Recording& recording) {
-  if (recordingSaved) return;
+// False, said on standard error, when the recording could not be written.
+bool SaveRecordingOnce(const Recording& recording) {
+  if (recordingSaved) return true;
   recordingSaved = true;
   std::string error;
-  if (!SaveRecording(recordPath, recording, error)) {
-    std::fprintf(stderr, "quentaro: %s\n", error.c_str());
-  }
+  if (SaveRecording(recordPath, recording, error)) return true;
+  std::fprintf(stderr, "quentaro: the run was not recorded: %s\n", error.c_str());
+  return false;
 }
 
-// A run ended from outside (the window, a signal) ends with std::exit.
+// A run ended from outside (the window, a signal) ends with std::exit; a run
+// whose recording was lost never ends as a success.
 void SaveAtExit() {
-  if (!recordingSaved) SaveRecordingOnce(recorder->Snapshot());
+  if (recordingSaved || SaveRecordingOnce(recorder->Snapshot())) return;
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 }  // namespace
@@ -69,7 +76,9 @@ void RecordRun(const std::string& path, bool keepReplays, bool share) {
   recorder = &runRecorder;
   if (!path.empty()) {
     recordPath = path;
-    runRecorder.onProgramEnd = SaveRecordingOnce;
+    runRecorder.onProgramEnd = [](const Recording& run) {
+      if (!SaveRecordingOnce(run) && run.end.exitCode == 0) TheHost().Exit(1);
+    };
     std::atexit(SaveAtExit);
   }
   if (keepReplays || share) {
@@ -77,6 +86,20 @@ void RecordRun(const std::string& path, bool keepReplays, bool share) {
                 share ? std::function<void(const Recording&)>(ShareRun) : nullptr);
   }
   runRecorder.Start();
+}
+
+std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream& errors) {
+  if (path.empty()) return std::nullopt;
+  // A new file beside it, made and removed again, as the save at the end makes
+  // one; and no folder or device in the way.
+  struct stat status;
+  int error = ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) ? EISDIR : 0;
+  NewFile probe;
+  if (error == 0) error = probe.Begin(AT_FDCWD, path);
+  if (error == 0) return std::nullopt;
+  errors << "quentaro: cannot record into " << path << ": "
+         << (error == EISDIR ? "not a regular file" : FileErrorText(error)) << "\n";
+  return 2;
 }
 
 int PlayBackRank(SdlHost& host, int rank) {

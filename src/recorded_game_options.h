@@ -2,6 +2,8 @@
 // --playback-rank and the games kept with their high scores.
 #pragma once
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 class SdlHost;
@@ -17,6 +19,9 @@ int VerifyRecordedGame(const std::string& path);
 // score enters it; with `share`, the game behind a new entry to the shared
 // table (ShareRun).
 void RecordRun(const std::string& path, bool keepReplays, bool share);
+// Before the run: whether a recording can be made in `path` (unless empty).
+// When not, one line on `errors` and the exit code 2.
+std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream& errors);
 
 // Plays the recording in `path` in the window at its original pace, with the
 // player's files untouched, then ends the program. Returns only when the file

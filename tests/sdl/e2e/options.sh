@@ -23,7 +23,8 @@ expect 0 --version
 grep -qE '^quentaro [0-9]+\.[0-9]+' out || { echo "--version wrote:"; cat out; exit 1; }
 
 for bad in "--bogus" "--volume 500" "--scale huge" "--typematic-delay 600" "extra" \
-  "--dir $work/absent" "--key Bogus=Left" "--volume"; do
+  "--dir $work/absent" "--key Bogus=Left" "--volume" "--record $work/absent/run.qrec" \
+  "--record $work"; do
   # shellcheck disable=SC2086
   expect 2 $bad
   [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] && grep -q '^quentaro: ' err ||

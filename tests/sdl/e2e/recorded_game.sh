@@ -29,6 +29,23 @@ probe_pid=
 [ "$status" -eq 0 ] || { echo "recording: exit code $status"; cat "$work/err"; exit 1; }
 "$game" --verify run.qrec || { echo "the run recorded in the window does not check out"; exit 1; }
 
+# A recording whose folder went during the run is not written: the program
+# says so and never ends as a success.
+mkdir gone
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --dir . --record gone/run.qrec \
+  >"$work/out" 2>"$work/err" &
+probe_pid=$!
+focus_window
+sleep 1
+rmdir gone
+xdotool key 5
+status=0
+timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "the game did not end"; exit 1; }
+wait "$probe_pid" || status=$?
+probe_pid=
+[ "$status" -eq 1 ] && grep -q 'the run was not recorded' "$work/err" ||
+  { echo "a lost recording ended with exit code $status:"; cat "$work/err"; exit 1; }
+
 "$final_screen" "$recording" expected.png
 printf 'SOMEONE 9 999999\r\n' >QNTRHIGH.TXT
 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --dir . --playback "$recording" \
