@@ -10,6 +10,7 @@
 
 #include "graphics_test_support.h"
 #include "platform/crt.h"
+#include "platform/host/common/host_clock.h"
 #include "platform/host/common/pause_clock.h"
 #include "platform/video.h"
 #include "scores/high_score_file.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-// The soak game's player on a host whose waits run on a desktop clock that
-// stops for pauses, as the desktop host's does.
+// The soak game's player on a host whose waits run on the desktop's clock,
+// the clock's pauses coming where `pauses` puts them.
 class PausingHost : public SoakHost {
  public:
   using SoakHost::SoakHost;
@@ -44,18 +45,18 @@ class PausingHost : public SoakHost {
       pauses.pop_front();
     }
     real_ = std::max(real_, clock_.RealTime(deadline));
-    now = clock_.Now(real_);
+    clock_.WaitEnded(deadline);
+    now = clock_.Now();
   }
 
   void Speaker(int hz) override {
     SoakHost::Speaker(hz);
-    clock_.SetTone(hz);
-    heard.push_back({real_, clock_.Heard()});
+    clock_.SetTone(hz, [&](int64_t at) { heard.push_back({at, clock_.Heard()}); });
   }
 
  private:
-  PauseClock clock_;
   int64_t real_ = 0;
+  HostClock clock_{[this] { return real_; }, 2000};
 };
 
 // Notes as a listener tells them apart: none of no length, and a note

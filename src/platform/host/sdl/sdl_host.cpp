@@ -98,7 +98,8 @@ bool IsModifier(SDL_Scancode key) {
 
 }  // namespace
 
-SdlHost::SdlHost(const Settings& settings) : settings_(settings), keys_(settings) {
+SdlHost::SdlHost(const Settings& settings)
+    : settings_(settings), clock_(NowMicros, LongestLatenessMadeUp), keys_(settings) {
   // Sleeps end within microseconds of their deadline, not the default 50.
   prctl(PR_SET_TIMERSLACK, 1000UL);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -125,7 +126,7 @@ SdlHost::~SdlHost() {
   SDL_Quit();
 }
 
-int64_t SdlHost::Now() { return pause_.Now(NowMicros()) - lateness_; }
+int64_t SdlHost::Now() { return clock_.Now(); }
 
 void SdlHost::OpenDisplay() {
   if (displayOpen_) return;
@@ -268,17 +269,7 @@ void SdlHost::Exit(int code) {
 }
 
 void SdlHost::Speaker(int hz) {
-  const int64_t at = Now();
-  pause_.SetTone(hz);
-  speaker_.Set(pause_.RealTime(at), hz);
-  // Handing a change over may wake the sound device from rest. That time is
-  // made up in full, even on a clock already held back as far as a busy wait
-  // holds it, so the tone keeps its length; the next wait starts afresh.
-  lateness_ += Now() - at;
-}
-
-void SdlHost::CarryOnFrom(int64_t from) {
-  lateness_ = std::min(lateness_ + Now() - from, LongestLatenessMadeUp);
+  clock_.SetTone(hz, [&](int64_t at) { speaker_.Set(at, hz); });
 }
 
 int64_t SdlHost::NextWake(int64_t now) const {
@@ -308,7 +299,7 @@ void SdlHost::WaitUntil(int64_t deadline) {
     Pump();
     Present();
     // The deadline on the desktop's clock, later by every pause taken.
-    const int64_t now = NowMicros(), end = pause_.RealTime(deadline);
+    const int64_t now = NowMicros(), end = clock_.RealTime(deadline);
     if (now >= end) break;
     Sleep(std::min(end, NextWake(now)));
     // Back at once: what came meanwhile is handled at the next look.
@@ -317,15 +308,14 @@ void SdlHost::WaitUntil(int64_t deadline) {
   // The sleep ends a little late; the program's clock carries on from the
   // deadline, so the next wait makes up for it and a sound started or
   // stopped now gets the time the program meant.
-  lateness_ =
-      std::clamp<int64_t>(NowMicros() - pause_.RealTime(deadline), 0, LongestLatenessMadeUp);
+  clock_.WaitEnded(deadline);
 }
 
 void SdlHost::PollKeyboard(bool busy) {
   const int64_t from = Now();
   Pump();
   Present();
-  CarryOnFrom(from);
+  clock_.CarryOnFrom(from);
   if (!busy || KeystrokesWaiting() > 0) return;
   // Spinning on an empty keyboard: wait a little for something to happen.
   if (!displayOpen_) {
@@ -353,7 +343,7 @@ void SdlHost::WaitForKeystroke() {
 
 void SdlHost::Present() {
   if (!window_.IsOpen()) return;
-  if (NowMicros() >= noteUntil_) Note(pause_.Paused() && !settingsScreen_ ? PausedNote : "", Never);
+  if (NowMicros() >= noteUntil_) Note(clock_.Paused() && !settingsScreen_ ? PausedNote : "", Never);
   VideoMemory& video = Video();
   if (video.graphicsMode) {
     window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
@@ -373,7 +363,7 @@ void SdlHost::Pump() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       Handle(event);
     }
-    if (!pause_.Paused()) break;
+    if (!clock_.Paused()) break;
     // Paused: the program stands still and the window only shows the
     // picture, until a key ends the pause.
     Present();
@@ -455,7 +445,7 @@ void SdlHost::Handle(SDL_Event& event) {
       keys_.KeyUp(event.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT:
-      if (!pause_.Paused()) {
+      if (!clock_.Paused()) {
         keys_.Text(event.text.text);
       } else if (settingsScreen_) {
         settingsScreen_->Type(event.text.text);
@@ -468,7 +458,7 @@ void SdlHost::Handle(SDL_Event& event) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (pause_.Paused()) {
+      if (clock_.Paused()) {
         // As a key does, but not under the settings screen.
         if (event.type == SDL_CONTROLLERBUTTONDOWN && !settingsScreen_) Resume();
         break;
@@ -477,7 +467,7 @@ void SdlHost::Handle(SDL_Event& event) {
                       event.type == SDL_CONTROLLERBUTTONDOWN, SDL_GetModState(), NowMicros());
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (!pause_.Paused()) {
+      if (!clock_.Paused()) {
         keys_.PadAxis(static_cast<SDL_GameControllerAxis>(event.caxis.axis), event.caxis.value,
                       SDL_GetModState(), NowMicros());
       }
@@ -525,7 +515,7 @@ void SdlHost::KeyDown(SDL_Event& event) {
       OpenSettings();
       return;
     case HostKey::Pause:
-      if (pause_.Paused()) break;  // it ends the pause as any key does
+      if (clock_.Paused()) break;  // it ends the pause as any key does
       Pause();
       return;
     case HostKey::None:
@@ -533,7 +523,7 @@ void SdlHost::KeyDown(SDL_Event& event) {
   }
   // The key after Pause (or after the window came back) ends the pause, and
   // is gone with it; Shift, Ctrl, Alt and the locks alone do not.
-  if (pause_.Paused()) {
+  if (clock_.Paused()) {
     if (!IsModifier(key)) Resume();
     return;
   }
@@ -544,7 +534,7 @@ void SdlHost::KeyDown(SDL_Event& event) {
 void SdlHost::Pause() {
   if (endingNow_) return;
   const int64_t now = NowMicros();
-  if (!pause_.Pause(now)) return;
+  if (!clock_.Pause(now)) return;
   speaker_.Set(now, 0);
   keys_.ReleaseAll();
   Note(PausedNote, Never);
@@ -552,8 +542,8 @@ void SdlHost::Pause() {
 
 void SdlHost::Resume() {
   const int64_t now = NowMicros();
-  if (!pause_.Resume(now)) return;
-  speaker_.Set(now, pause_.Tone());
+  if (!clock_.Resume(now)) return;
+  speaker_.Set(now, clock_.Tone());
   Note("", Never);
 }
 

@@ -12,7 +12,7 @@
 
 #include "launcher/settings.h"
 #include "platform/host.h"
-#include "platform/host/common/pause_clock.h"
+#include "platform/host/common/host_clock.h"
 #include "platform/host/common/text_console.h"
 #include "platform/host/sdl/gamepads.h"
 #include "platform/host/sdl/pc_keyboard.h"
@@ -27,7 +27,8 @@ class SdlHost : public Host {
   explicit SdlHost(const Settings& settings = {});
   ~SdlHost() override;
 
-  // The desktop's monotonic clock, less the lateness of the last wait.
+  // The desktop's monotonic clock, less the pauses and the lateness still to
+  // make up.
   int64_t Now() override;
   void WaitUntil(int64_t deadline) override;
   void PollKeyboard(bool busy) override;
@@ -80,11 +81,6 @@ class SdlHost : public Host {
   bool EndAsked();
   // A recorded game plays: no score of the player's is at stake.
   bool Watching() const { return !settings_.playback.empty() || settings_.playbackRank > 0; }
-  // What the host does between the program's waits (looking at the desktop,
-  // showing the picture, handing a tone over) takes time the game's PC never
-  // spent: the program's clock carries on from `from`, and its next wait
-  // makes up for it, so ticks and tones keep their lengths.
-  void CarryOnFrom(int64_t from);
   // Shows the picture when it changed since it was last shown, at once.
   void Present();
   // Sleeps until `wake` at the latest, waking early for desktop events.
@@ -110,7 +106,6 @@ class SdlHost : public Host {
   TextConsole text_;
 
   int64_t nextReadingLook_ = 0;  // when StillReading next looks at the window
-  int64_t lateness_ = 0;         // how late the last wait ended: Now() runs that far behind
 
   static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
   int64_t noteUntil_ = Never;  // when the note goes
@@ -120,7 +115,9 @@ class SdlHost : public Host {
   std::atomic<bool> noteSoon_{false};
   std::string lastWords_;  // what the program wrote to standard output
 
-  PauseClock pause_;
+  // The program's clock: the desktop's, less the pauses and the time the host
+  // took that the next wait makes up.
+  HostClock clock_;
   bool muted_ = settings_.mute;
   int volume_ = settings_.volume;
   bool closeAsked_ = false;  // during a game: the program ends once the score is safe

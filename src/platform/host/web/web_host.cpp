@@ -74,7 +74,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* da
 
 }  // namespace
 
-WebHost::WebHost() {
+WebHost::WebHost() : clock_(PageNow, LongestLatenessMadeUp) {
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   emscripten_set_keydown_callback(window, this, true, OnKey);
   emscripten_set_keyup_callback(window, this, true, OnKey);
@@ -86,7 +86,7 @@ WebHost::WebHost() {
 
 int64_t WebHost::PageNow() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
 
-int64_t WebHost::Now() { return clock_.Now(PageNow()) - lateness_; }
+int64_t WebHost::Now() { return clock_.Now(); }
 
 void WebHost::WaitForEvent(int64_t until) {
   if (until == Typematic::Never) {
@@ -113,7 +113,7 @@ void WebHost::WaitUntil(int64_t deadline) {
       WaitForEvent(Typematic::Never);
       continue;
     }
-    const int64_t remaining = deadline - clock_.Now(PageNow());
+    const int64_t remaining = clock_.RealTime(deadline) - PageNow();
     if (remaining <= 0) break;
     if (remaining - SpinMargin >= ShortestTimer) {
       WaitForEvent(PageNow() + remaining - SpinMargin);
@@ -123,7 +123,7 @@ void WebHost::WaitUntil(int64_t deadline) {
   }
   // The program's clock carries on from the deadline, so the next wait
   // makes up for a late wake and the tick keeps its length on average.
-  lateness_ = std::clamp<int64_t>(clock_.Now(PageNow()) - deadline, 0, LongestLatenessMadeUp);
+  clock_.WaitEnded(deadline);
   DeliverRepeats();
 }
 
@@ -139,15 +139,20 @@ int64_t WebHost::NextWake() const {
 }
 
 void WebHost::PollKeyboard(bool busy) {
+  // The time the page takes meanwhile is the page's, not the program's: the
+  // next wait makes it up.
+  const int64_t from = Now();
   DeliverRepeats();
   WebRequestFrame();
   while (clock_.Paused()) WaitForEvent(Typematic::Never);
   if (busy && KeystrokesWaiting() == 0) {
+    clock_.CarryOnFrom(from);
     // Spinning on an empty keyboard: nothing can change until an event.
     WaitForEvent(NextWake());
     DeliverRepeats();
   } else {
     YieldIfDue();
+    clock_.CarryOnFrom(from);
   }
 }
 
@@ -208,9 +213,10 @@ void WebHost::Resume() {
 }
 
 void WebHost::Speaker(int hz) {
-  clock_.SetTone(hz);
-  const int heard = clock_.Heard();
-  WebSpeaker(heard > 0 ? SpeakerWave::TimerFrequency(heard) : 0, emscripten_get_now());
+  clock_.SetTone(hz, [&](int64_t) {
+    const int heard = clock_.Heard();
+    WebSpeaker(heard > 0 ? SpeakerWave::TimerFrequency(heard) : 0, emscripten_get_now());
+  });
 }
 
 void WebHost::TextMode(int mode) { text_.SetMode(mode); }

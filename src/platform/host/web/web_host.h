@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/host/common/pause_clock.h"
+#include "platform/host/common/host_clock.h"
 #include "platform/host/common/text_console.h"
 #include "platform/host/common/typematic.h"
 #include "platform/host/web/key_map.h"
@@ -66,8 +66,7 @@ class WebHost : public Host {
   void Pause();
   void Resume();
 
-  PauseClock clock_;
-  int64_t lateness_ = 0;  // how late the last wait ended, made up by the next
+  HostClock clock_;
   Typematic typematic_;
   std::optional<Keystroke> repeating_;  // what the held key types
   TextConsole text_;
