@@ -304,34 +304,31 @@ TEST_F(StartUpTest, PromptsUntilATypedDirectoryHoldsTheDriver) {
   EXPECT_TRUE(Video().graphicsMode);
 }
 
-TEST_F(StartUpTest, OnlyTheFirstFortyCharactersOfTheLineCount) {
-  std::string directory = "/tmp/quentaro-start-up-test-";
-  directory += std::string(40 - directory.size(), 'd');
-  fs::create_directories(directory);
-  fs::copy_file(std::string(QUENTARO_BUILD_DATA_DIR) + "/VGA.DRV", directory + "/VGA.DRV",
-                fs::copy_options::overwrite_existing);
-  host.Line(directory + "/and/the/rest");
-  RunUntilIdle();
-  EXPECT_EQ(host.textLines, prompt);
-  EXPECT_TRUE(Video().graphicsMode);
-  fs::remove_all(directory);
-}
-
-// The text screen types letters beyond ASCII in the PC's characters ("é" is
-// 0x82); the folder of that name is found, the line cut at 40 of them first.
-TEST_F(StartUpTest, ATypedPathWithLettersBeyondAsciiFindsItsFolder) {
-  std::string typed = "/tmp/quentaro-d\x82";
-  typed += std::string(40 - typed.size(), '\x82');
-  std::string folder = "/tmp/quentaro-d\u00e9";
-  for (size_t i = 0; i < 40 - std::string("/tmp/quentaro-d\x82").size(); ++i) folder += "\u00e9";
-  fs::create_directories(folder);
-  fs::copy_file(std::string(QUENTARO_BUILD_DATA_DIR) + "/VGA.DRV", folder + "/VGA.DRV",
-                fs::copy_options::overwrite_existing);
-  host.Line(typed + "/and/the/rest");
-  RunUntilIdle();
-  EXPECT_EQ(host.textLines, prompt);
-  EXPECT_TRUE(Video().graphicsMode);
-  fs::remove_all(folder);
+// The prompt takes the first 40 characters of the line typed; the text screen
+// types letters beyond ASCII in the PC's characters ("\u00e9" is 0x82), and
+// the folder of that name is found.
+TEST_F(StartUpTest, TheFirstFortyCharactersTypedNameTheFolderOfTheDriver) {
+  std::string accented = "d";
+  for (int i = 1; i < 40; ++i) accented += "\u00e9";
+  const struct {
+    const char* what;
+    std::string typed, folder;  // forty characters each
+  } cases[] = {
+      {"letters", std::string(40, 'd'), std::string(40, 'd')},
+      {"letters beyond ASCII", "d" + std::string(39, '\x82'), accented},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    NewRun();
+    SetProgramDataDirectory("/nonexistent");
+    fs::create_directory(c.folder);
+    fs::copy_file(fs::path(QUENTARO_BUILD_DATA_DIR) / "VGA.DRV", fs::path(c.folder) / "VGA.DRV");
+    host.Line(c.typed + "/and/the/rest");
+    RunUntilIdle();
+    EXPECT_EQ(host.textLines, prompt);
+    EXPECT_TRUE(Video().graphicsMode);
+  }
 }
 
 TEST_F(StartUpTest, EndOfInputAtThePromptIsARunTimeError) {

@@ -20,7 +20,9 @@ TEST(TypematicTest, FirstRepeatAfterHalfASecondThenTenPointNineASecond) {
   Typematic atOnce;
   atOnce.Press(KeyA, 1000000);
   EXPECT_EQ(atOnce.TakeRepeats(3000000), 17);
-  EXPECT_EQ(atOnce.NextRepeat(), 1000000 + 500000 + 17 * 10000000 / 109);
+  // The 18th repeat, 17 / 10.9 s after the first: the rate stays 10.9 a
+  // second however the repeats are taken, to the microsecond.
+  EXPECT_EQ(atOnce.NextRepeat(), 3059633);
 }
 
 TEST(TypematicTest, OnlyTheKeyPressedLastRepeatsUntilReleased) {
