@@ -20,11 +20,15 @@
 
 namespace {
 
+// The desktop's clock, as the pausing host moves it.
+int64_t desktopNow = 0;
+int64_t DesktopNow() { return desktopNow; }
+
 // The soak game's player on a host whose waits run on the desktop's clock,
 // the clock's pauses coming where `pauses` puts them.
 class PausingHost : public SoakHost {
  public:
-  using SoakHost::SoakHost;
+  explicit PausingHost(uint32_t seed) : SoakHost(seed) { desktopNow = 0; }
 
   struct Pause {
     int64_t at, length;  // on the desktop's clock
@@ -37,14 +41,14 @@ class PausingHost : public SoakHost {
   void WaitUntil(int64_t deadline) override {
     waits.push_back(deadline);
     while (!pauses.empty() && pauses.front().at < clock_.RealTime(deadline)) {
-      real_ = std::max(real_, pauses.front().at);
-      if (clock_.Pause(real_)) heard.push_back({real_, clock_.Heard()});
-      taken.push_back({real_, pauses.front().length});
-      real_ += pauses.front().length;
-      if (clock_.Resume(real_)) heard.push_back({real_, clock_.Heard()});
+      desktopNow = std::max(desktopNow, pauses.front().at);
+      if (clock_.Pause(desktopNow)) heard.push_back({desktopNow, clock_.Heard()});
+      taken.push_back({desktopNow, pauses.front().length});
+      desktopNow += pauses.front().length;
+      if (clock_.Resume(desktopNow)) heard.push_back({desktopNow, clock_.Heard()});
       pauses.pop_front();
     }
-    real_ = std::max(real_, clock_.RealTime(deadline));
+    desktopNow = std::max(desktopNow, clock_.RealTime(deadline));
     clock_.WaitEnded(deadline);
     now = clock_.Now();
   }
@@ -55,8 +59,7 @@ class PausingHost : public SoakHost {
   }
 
  private:
-  int64_t real_ = 0;
-  HostClock clock_{[this] { return real_; }, 2000};
+  HostClock clock_{DesktopNow, 2000};
 };
 
 // Notes as a listener tells them apart: none of no length, and a note

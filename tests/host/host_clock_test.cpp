@@ -13,12 +13,16 @@ namespace {
 
 constexpr int64_t Cap = 2000;
 
-// A host on a fake clock that wakes from each wait `wakeLate` after its
+// The host's clock, set by hand.
+int64_t real;
+int64_t Real() { return real; }
+
+// A host on that clock that wakes from each wait `wakeLate` after its
 // deadline, and the program's ticks: a Delay's deadline from Now().
 struct FakeHost {
-  int64_t real = 1000000;
+  FakeHost() { real = 1000000; }
   int64_t wakeLate = 0;
-  HostClock clock{[this] { return real; }, Cap};
+  HostClock clock{Real, Cap};
 
   // Delay(ms) as the platform does it: the deadline on the program's clock,
   // slept to on the host's.
@@ -37,24 +41,24 @@ struct FakeHost {
 
 TEST(HostClockTest, ALateWakeUpIsMadeUpByTheNextWait) {
   FakeHost host;
-  const int64_t start = host.real;
+  const int64_t start = real;
   host.wakeLate = 400;
   for (int tick = 0; tick < 100; ++tick) host.Delay(13000);
   // Every wait after the first ended 400 us late and was 400 us short: the
   // ticks last 13 ms on the host's clock, the first one's lateness aside.
-  EXPECT_EQ(host.real - start, 100 * 13000 + 400);
+  EXPECT_EQ(real - start, 100 * 13000 + 400);
   EXPECT_EQ(host.clock.Now(), start + 100 * 13000);
 }
 
 TEST(HostClockTest, TimeTheHostSpendsBetweenWaitsIsMadeUp) {
   FakeHost host;
-  const int64_t start = host.real;
+  const int64_t start = real;
   for (int tick = 0; tick < 100; ++tick) {
     host.HostWork(700);  // looking at the desktop, showing the picture
     host.HostWork(300);
     host.Delay(13000);
   }
-  EXPECT_EQ(host.real - start, 100 * 13000);
+  EXPECT_EQ(real - start, 100 * 13000);
 }
 
 TEST(HostClockTest, NoMoreThanTheLongestLatenessIsMadeUp) {
@@ -76,10 +80,10 @@ TEST(HostClockTest, NoMoreThanTheLongestLatenessIsMadeUp) {
       host.HostWork(c.hostWork);
       host.Delay(13000);
     }
-    const int64_t before = host.real;
+    const int64_t before = real;
     host.HostWork(c.hostWork);
     host.Delay(13000);
-    EXPECT_EQ(host.real - before, c.tick) << c.what;
+    EXPECT_EQ(real - before, c.tick) << c.what;
   }
 }
 
@@ -88,19 +92,19 @@ TEST(HostClockTest, APauseAcrossAToneStopsTheClockAndSilencesTheTone) {
   std::vector<int64_t> handedOver;
   host.clock.SetTone(440, [&](int64_t at) { handedOver.push_back(at); });
   const int64_t toneStart = host.clock.Now();
-  host.real += 30000;
-  ASSERT_TRUE(host.clock.Pause(host.real));
-  EXPECT_FALSE(host.clock.Pause(host.real + 10));  // the first moment counts
+  real += 30000;
+  ASSERT_TRUE(host.clock.Pause(real));
+  EXPECT_FALSE(host.clock.Pause(real + 10));  // the first moment counts
   EXPECT_EQ(host.clock.Heard(), 0);
   EXPECT_EQ(host.clock.Tone(), 440);
-  host.real += 5000000;
+  real += 5000000;
   EXPECT_EQ(host.clock.Now(), toneStart + 30000);  // stood still
-  ASSERT_TRUE(host.clock.Resume(host.real));
+  ASSERT_TRUE(host.clock.Resume(real));
   EXPECT_EQ(host.clock.Heard(), 440);
   // The Delay under way goes on with what it had left.
   const int64_t deadline = toneStart + 100000;
-  EXPECT_EQ(host.clock.RealTime(deadline), host.real + 70000);
-  host.real = host.clock.RealTime(deadline);
+  EXPECT_EQ(host.clock.RealTime(deadline), real + 70000);
+  real = host.clock.RealTime(deadline);
   host.clock.WaitEnded(deadline);
   host.clock.SetTone(0, [&](int64_t at) { handedOver.push_back(at); });
   EXPECT_EQ(handedOver, (std::vector<int64_t>{1000000, 1000000 + 5100000}));
@@ -117,7 +121,7 @@ TEST(HostClockTest, HandingAToneOverAfterTheSoundDevicesRestIsMadeUpInFull) {
     // A 4 ms click; the device wakes from its rest at the first edge.
     host.clock.SetTone(1193, [&](int64_t at) {
       edges.push_back(at);
-      host.real += handOver;
+      real += handOver;
     });
     host.Delay(4000);
     host.clock.SetTone(0, [&](int64_t at) { edges.push_back(at); });
@@ -125,7 +129,7 @@ TEST(HostClockTest, HandingAToneOverAfterTheSoundDevicesRestIsMadeUpInFull) {
     EXPECT_EQ(edges[1] - edges[0], 4000);
     // The wait after it starts afresh: the program's clock is behind the
     // host's by no more than a wait ever makes up.
-    EXPECT_LE(host.real - host.clock.Now(), Cap);
+    EXPECT_LE(real - host.clock.Now(), Cap);
   }
 }
 

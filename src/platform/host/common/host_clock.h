@@ -14,14 +14,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/host/common/pause_clock.h"
 
 class HostClock {
  public:
   // `real` reads the host's monotonic clock, in microseconds.
-  HostClock(std::function<int64_t()> real, int64_t longestLatenessMadeUp);
+  HostClock(int64_t (*real)(), int64_t longestLatenessMadeUp)
+      : real_(real), longestLatenessMadeUp_(longestLatenessMadeUp) {}
 
   // The program's time.
   int64_t Now() const { return pause_.Now(real_()) - lateness_; }
@@ -37,10 +37,20 @@ class HostClock {
   // The host has done its own work since the program's time `from`: the
   // program carries on from `from`.
   void CarryOnFrom(int64_t from);
-  // The program's speaker becomes `hz` (0: silent). `handOver` gives the tone
-  // to the sound device, with the host's time at which the program meant it
-  // to sound.
-  void SetTone(int hz, const std::function<void(int64_t real)>& handOver);
+  // The program's speaker becomes `hz` (0: silent). `handOver(real)` gives
+  // the tone to the sound device, `real` the host's time at which the program
+  // meant it to sound.
+  template <typename HandOver>
+  void SetTone(int hz, HandOver handOver) {
+    const int64_t at = Now();
+    pause_.SetTone(hz);
+    handOver(RealTime(at));
+    // Handing a change over may wake the sound device from rest. That time is
+    // made up in full, even on a clock already held back as far as a busy
+    // wait holds it, so the tone keeps its length; the next wait starts
+    // afresh.
+    lateness_ += Now() - at;
+  }
 
   // The Pause key, or the host out of the player's sight: the program's
   // clock stands still from the host's time `real` until Resume. Each
@@ -55,7 +65,7 @@ class HostClock {
   int Heard() const { return pause_.Heard(); }
 
  private:
-  std::function<int64_t()> real_;
+  int64_t (*real_)();
   int64_t longestLatenessMadeUp_;
   PauseClock pause_;
   int64_t lateness_ = 0;  // how far the program's clock runs behind
