@@ -19,6 +19,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googlete
 if [ "$what" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev libxtst-dev
     libxdamage-dev openbox  # a window manager, for full screen
+    weston xwayland         # a Wayland desktop, for where the window opens there
     postgresql)             # the score server's tests start one of their own
 fi
 if [ "$what" = test ] || [ "$what" = deb ]; then

@@ -81,7 +81,7 @@ TEST(SettingsUpdate, TheFileIsWrittenWholeWhereItIsWithItsPermissions) {
   Settings before, after;
   after.volume = 40;
   // None yet: made, with its folder.
-  ASSERT_EQ(UpdateSettingsFile("config/quentaro/quentaro.conf", before, after), 0);
+  ASSERT_EQ(UpdateSettingsFile("config/quentaro/quentaro.conf", before, after), "");
   EXPECT_EQ(ReadWholeFile("config/quentaro/quentaro.conf"), "volume = 40\n");
 
   // Kept elsewhere through a link: updated there, the link left as it is.
@@ -91,7 +91,7 @@ TEST(SettingsUpdate, TheFileIsWrittenWholeWhereItIsWithItsPermissions) {
   std::filesystem::create_symlink("../dotfiles/quentaro.conf", "config/linked.conf");
   Settings louder = after;
   louder.volume = 80;
-  ASSERT_EQ(UpdateSettingsFile("config/linked.conf", after, louder), 0);
+  ASSERT_EQ(UpdateSettingsFile("config/linked.conf", after, louder), "");
   EXPECT_TRUE(std::filesystem::is_symlink("config/linked.conf"));
   EXPECT_EQ(ReadWholeFile("dotfiles/quentaro.conf"), "# mine\nvolume = 80\n");
   struct stat status {};
@@ -100,8 +100,18 @@ TEST(SettingsUpdate, TheFileIsWrittenWholeWhereItIsWithItsPermissions) {
 
   // Something that is not a file is left alone.
   std::filesystem::create_directory("folder.conf");
-  EXPECT_NE(UpdateSettingsFile("folder.conf", after, louder), 0);
+  EXPECT_NE(UpdateSettingsFile("folder.conf", after, louder), "");
   EXPECT_TRUE(std::filesystem::is_directory("folder.conf"));
+
+  // A value that goes on over the next line, or a line too long to read,
+  // would read otherwise than the screen wrote it: the file stays as it is.
+  for (const std::string& text :
+       {std::string("volume = 40\n   70\n"), "volume = 40 # " + std::string(300, 'x') + "\n"}) {
+    WriteWholeFile("odd.conf", text);
+    EXPECT_EQ(UpdateSettingsFile("odd.conf", after, louder),
+              "it has lines the screen cannot change; change them by hand");
+    EXPECT_EQ(ReadWholeFile("odd.conf"), text);
+  }
 }
 
 }  // namespace

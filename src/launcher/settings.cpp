@@ -358,6 +358,12 @@ void ReadSettingsFile(const std::string& path, Settings& settings, const KeyName
   std::string text;
   // A pipe, a device or a giant is no settings file.
   if (ReadFileGuarded(path, LargestSettingsFile, text) != 0 || text.empty()) return;
+  ReadSettingsText(text, path, settings, isKeyName, warnings);
+}
+
+void ReadSettingsText(std::string_view text, const std::string& path, Settings& settings,
+                      const KeyNameCheck& isKeyName, std::ostream& warnings) {
+  if (text.empty()) return;
   FileReader reader{text, false, path, isKeyName, warnings, settings};
   const int firstError = ini_parse_stream(ReadLine, &reader, TakeLine, &reader);
   // inih tells only the first line it could not parse at all.

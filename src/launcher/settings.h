@@ -110,3 +110,6 @@ const std::vector<SettingInfo>& SettingInfos();
 // the line and the value kept, and leaves its setting as it was.
 void ReadSettingsFile(const std::string& path, Settings& settings, const KeyNameCheck& isKeyName,
                       std::ostream& warnings);
+// The same for the settings file's `text`, its warnings naming it `path`.
+void ReadSettingsText(std::string_view text, const std::string& path, Settings& settings,
+                      const KeyNameCheck& isKeyName, std::ostream& warnings);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "platform/safe_files.h"
@@ -159,20 +160,57 @@ std::string UpdatedSettingsText(std::string_view text, const Settings& before,
   return updated;
 }
 
-int UpdateSettingsFile(const std::string& path, const Settings& before, const Settings& after) {
+namespace {
+
+// Whether `text` read as a settings file says of every setting and remap
+// that differs between `before` and `after` what `after` says.
+bool SaysAsAfter(std::string_view text, const Settings& before, const Settings& after) {
+  Settings read;
+  std::ostringstream warnings;
+  ReadSettingsText(
+      text, "", read, [](std::string_view) { return true; }, warnings);
+  for (const SettingInfo& info : SettingInfos()) {
+    const std::string wanted = SettingValue(after, info.key);
+    if (SettingValue(before, info.key) != wanted && SettingValue(read, info.key) != wanted) {
+      return false;
+    }
+  }
+  for (const Settings* side : {&before, &after}) {
+    for (const KeyRemap& remap : side->keyRemaps) {
+      const std::string physical = Lower(remap.physical);
+      const std::string wanted = RemapOf(after, physical);
+      if (RemapOf(before, physical) != wanted && RemapOf(read, physical) != wanted) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string UpdateSettingsFile(const std::string& path, const Settings& before,
+                               const Settings& after) {
   // A settings file kept elsewhere through a link (as the player's own
   // dotfiles often are) is updated where it is.
   std::error_code error;
   const std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
-  if (error) return error.value();
+  if (error) return error.message();
   std::string text;
   struct stat status {};
   WriteRules rules;
   if (const int failure = ReadFileGuarded(file.string(), LargestSettingsFile, text)) {
-    if (failure != ENOENT) return failure;
+    if (failure != ENOENT) return FileErrorText(failure);
     std::filesystem::create_directories(file.parent_path(), error);
   } else if (stat(file.c_str(), &status) == 0) {
     rules.looks = LooksOf(status);
   }
-  return WriteFileSafely(AT_FDCWD, file.string(), UpdatedSettingsText(text, before, after), rules);
+  // A file whose lines read otherwise than they look (a value continued on
+  // the next line, a line too long to read) is not changed by guesswork.
+  const std::string updated = UpdatedSettingsText(text, before, after);
+  if (!SaysAsAfter(updated, before, after)) {
+    return "it has lines the screen cannot change; change them by hand";
+  }
+  if (const int failure = WriteFileSafely(AT_FDCWD, file.string(), updated, rules)) {
+    return FileErrorText(failure);
+  }
+  return "";
 }

@@ -16,5 +16,6 @@ std::string UpdatedSettingsText(std::string_view text, const Settings& before,
                                 const Settings& after);
 
 // Updates the settings file at `path` (created, with its folder, when there
-// is none) so: 0, or the errno that kept it as it was.
-int UpdateSettingsFile(const std::string& path, const Settings& before, const Settings& after);
+// is none) so: empty, or why it was kept as it was.
+std::string UpdateSettingsFile(const std::string& path, const Settings& before,
+                               const Settings& after);

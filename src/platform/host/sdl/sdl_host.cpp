@@ -581,9 +581,8 @@ void SdlHost::CloseSettings() {
   const std::string file = SettingsFilePath();
   if (file.empty()) {
     Note("The settings are not saved: neither XDG_CONFIG_HOME nor HOME is set", NoteMicros);
-  } else if (const int failure = UpdateSettingsFile(file, before, settings_)) {
-    Note("The settings could not be saved in " + ShortPath(file) + ": " + std::strerror(failure),
-         NoteMicros);
+  } else if (const std::string why = UpdateSettingsFile(file, before, settings_); !why.empty()) {
+    Note("The settings could not be saved in " + ShortPath(file) + ": " + why, NoteMicros);
   } else {
     Note("Settings saved in " + ShortPath(file), NoteMicros);
   }

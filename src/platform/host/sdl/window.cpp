@@ -32,6 +32,10 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// The height of the panel a Wayland shell puts along an edge of the screen
+// (weston's is 32 pixels).
+constexpr int WaylandPanel = 32;
+
 // Letters of the note that fit across `frame` at `scale`.
 int NoteColumns(const Rect& frame, int scale) { return std::max(1, frame.w / (8 * scale) - 1); }
 
@@ -42,10 +46,14 @@ Window::~Window() { Close(); }
 bool Window::Open(Scaling scaling, bool fullscreen) {
   if (window_) return true;
   scaling_ = scaling;
-  SDL_Rect desktop{0, 0, Width, Height};
+  SDL_Rect desktop{0, 0, Width, Height}, whole = desktop;
   SDL_GetDisplayUsableBounds(0, &desktop);
-  // Room for the window's title bar and frame.
-  const Rect size = PictureFrame(desktop.w, std::max(desktop.h - 48, Height / 4), scaling);
+  SDL_GetDisplayBounds(0, &whole);
+  // Room for the window's title bar and frame; and where a Wayland desktop
+  // tells no work area (its X server has none), for its shell's panel too.
+  const bool unknownPanels = SDL_getenv("WAYLAND_DISPLAY") && SDL_RectEquals(&desktop, &whole);
+  const int room = 48 + (unknownPanels ? WaylandPanel : 0);
+  const Rect size = PictureFrame(desktop.w, std::max(desktop.h - room, Height / 4), scaling);
   window_ =
       SDL_CreateWindow("QUENTARO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                        SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
