@@ -43,4 +43,8 @@ if(BUILD_TESTING)
   add_test(NAME web_cross_host COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/cross_host.sh ${PAGE_DIR}
     ${QUENTARO_NATIVE_BUILD_DIR}/quentaro)
   set_tests_properties(web_cross_host PROPERTIES LABELS e2e TIMEOUT 300)
+  # Needs the desktop build's score server.
+  add_test(NAME web_shared_table COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/shared_table.mjs
+    ${PAGE_DIR} ${QUENTARO_NATIVE_BUILD_DIR}/quentaro-server)
+  set_tests_properties(web_shared_table PROPERTIES LABELS e2e TIMEOUT 300)
 endif()

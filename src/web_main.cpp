@@ -59,12 +59,28 @@ void PlayBack() {
 EM_JS(void, WebRunRecorded, (const char* bytes, size_t size),
       { quentaroRun.recorded(HEAPU8.slice(bytes, bytes + size)); });
 
+// The game behind a new entry, for the shared table: sent only by a page
+// that the score server serves (its script defines quentaroSendRun).
+EM_JS(void, WebEntrySaved, (const char* bytes, size_t size), {
+  if (window.quentaroSendRun) window.quentaroSendRun(HEAPU8.slice(bytes, bytes + size));
+});
+
 // Records the visitor's own run (not a recorded game being watched).
 void RecordRun() {
   static Recorder recorder(QUENTARO_PROGRAM_VERSION);
   recorder.onProgramEnd = [](const Recording& recording) {
     const std::string bytes = EncodeRecording(recording);
     WebRunRecorded(bytes.data(), bytes.size());
+  };
+  recorder.onSaved = [](const std::string& saved) {
+    if (!saved.ends_with("QNTRHIGH.TXT")) return;
+    // The run up to the save, watched from the start of its game.
+    recorder.SnapshotAtNextStep([](const Recording& run) {
+      Recording game = run;
+      game.watchFrom = recorder.GameStartRead();
+      const std::string bytes = EncodeRecording(game);
+      WebEntrySaved(bytes.data(), bytes.size());
+    });
   };
   recorder.Start();
 }

@@ -51,8 +51,25 @@ const char* const SharedTableScript = R"js('use strict';
     if (!panel.hidden) show();
   });
   document.body.append(button, panel);
-  window.quentaroSendRun = (bytes) => fetch('api/runs', { method: 'POST', body: bytes })
-    .then((r) => r.json().then((answer) => (r.ok ? `Shared table: rank ${answer.rank}` :
-      `Shared table: ${answer.error || r.status}`)), () => 'Shared table: cannot be reached');
+  // What came of a run sent, for a few seconds over the picture.
+  const note = document.createElement('div');
+  note.id = 'shared-table-note';
+  note.hidden = true;
+  note.style.cssText = 'position:fixed;top:8px;left:50%;transform:translateX(-50%);' +
+    'z-index:10;background:#000;color:#ff5;padding:4px 8px;font:16px monospace';
+  document.body.append(note);
+  const say = (text) => {
+    note.textContent = text;
+    note.hidden = false;
+    clearTimeout(say.timer);
+    say.timer = setTimeout(() => { note.hidden = true; }, 5000);
+  };
+  window.quentaroSendRun = (bytes) => fetch('api/runs', {
+    method: 'POST',
+    body: bytes,
+    headers: { 'Content-Type': 'application/octet-stream' },
+  }).then((r) => r.json().then((answer) => (r.ok ? `Shared table: rank ${answer.rank}` :
+    `Shared table: refused (${answer.error || r.status})`)), () => 'Shared table: not sent')
+    .then(say);
 })();
 )js";
