@@ -358,19 +358,21 @@ test('the picture takes the largest 4:3 size the window allows, and follows it',
     assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 4, `4:3, ${box.width} x ${box.height}`);
     assert.ok(box.x >= 0 && box.x + box.width <= width && help.bottom <= height,
       `the picture and the help line inside ${width} x ${height}`);
-    // Drawn at the largest whole factor, and smoothed from there.
-    assert.equal(box.canvasWidth, 640 * Math.max(1, Math.floor(box.height / 480)));
+    // Drawn at the next whole factor at or above the size shown, and
+    // smoothed down from there.
+    assert.equal(box.canvasWidth, 640 * Math.max(1, Math.ceil(box.height / 480 - 0.001)));
     await waitForTitle(page);  // redrawn at the new size
   }
 });
 
-test('in full screen the picture fills the height and Esc ends the game', async (t) => {
+test('in full screen the picture fills the height less the notes\' line, and Esc ends the game', async (t) => {
   const browser = await openAtTitle(t, { viewport: { width: 1000, height: 700 } });
   const { page } = browser;
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null);
   const box = await pictureBox(page);
-  assert.ok(Math.abs(box.height - box.viewHeight) <= 1, `${box.height} of ${box.viewHeight}`);
+  // The bars beside the picture are too narrow for the notes here.
+  assert.ok(Math.abs(box.height - (box.viewHeight - 32)) <= 1, `${box.height} of ${box.viewHeight}`);
   assert.ok(await page.evaluate(() => typeof navigator.keyboard?.lock === 'function'),
     'keyboard lock');
   await page.keyboard.press('4');

@@ -1,12 +1,13 @@
 // The page around the game in headless Chromium:
 //   node tests/web/page.mjs build-web/page
 // The loading line and what the page says when the game cannot start, the
-// names it gives, the stored volume, the canvas's label.
+// names it gives, the stored volume, the canvas's label; where the notes go,
+// the keys the page keeps, how sharp the picture is.
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
 import { test } from 'node:test';
 
-import { openPage, readScreen, waitForScreen } from './browser.mjs';
+import { openPage, readScreen, sharpness, waitForScreen } from './browser.mjs';
 
 const folder = process.argv[2] ?? 'build-web/page';
 const menuBand = [0, 200, 639, 479];
@@ -113,4 +114,127 @@ test('the canvas is labelled for assistive technology', async (t) => {
   await page.goto(url);
   const screen = page.getByRole('img', { name: /QUENTARO/ });
   assert.equal(await screen.evaluate((element) => element.id), 'screen');
+});
+
+const boxOf = (page, selector) =>
+  page.evaluate((selector) => {
+    const { left, top, right, bottom } = document.querySelector(selector).getBoundingClientRect();
+    return { left, top, right, bottom };
+  }, selector);
+const overlap = (a, b) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+test('the PAUSED note hides nothing of the picture, at every size and in full screen', async (t) => {
+  const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  for (const [width, height, options, full] of [
+    [800, 600, {}, false], [1600, 1000, {}, false], [390, 844, phone, false],
+    [1000, 700, {}, true], [1920, 1080, {}, true],
+  ]) {
+    const browser = await openPage(folder, { viewport: { width, height }, ...options });
+    const { page } = browser;
+    try {
+      await page.goto(browser.url);
+      await waitForTitle(page);
+      if (full) {
+        await page.click('#fullscreen');
+        await page.waitForFunction(() => document.fullscreenElement !== null);
+      }
+      await page.keyboard.press('Pause');
+      await page.waitForSelector('#paused', { state: 'visible' });
+      const note = await boxOf(page, '#paused'), picture = await boxOf(page, '#screen');
+      const where = `${width} x ${height}${full ? ' full screen' : ''}`;
+      assert.ok(!overlap(note, picture), `${where}: ${JSON.stringify([note, picture])}`);
+      assert.ok(note.left >= 0 && note.right <= width && note.bottom <= height, where);
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
+// Records every tone the program asks the speaker for.
+// Whether the last F5 was left to the browser: seen before the page's own
+// listeners, looked at after all of them.
+function watchF5() {
+  addEventListener('keydown', (event) => {
+    if (event.key === 'F5') setTimeout(() => (window.f5Kept = !event.defaultPrevented));
+  }, true);
+}
+
+const listenToSpeaker = (page) =>
+  page.evaluate(() => {
+    window.tones = 0;
+    const set = quentaroSpeaker.set.bind(quentaroSpeaker);
+    quentaroSpeaker.set = (hz, at) => {
+      window.tones += hz > 0;
+      set(hz, at);
+    };
+  });
+
+test('outside a game Tab reaches the controls, which work from the keyboard, and F5 is the browser\'s', async (t) => {
+  const { page, url } = await open(t);
+  await page.addInitScript(watchF5);
+  await page.goto(url);
+  await waitForTitle(page);
+  await listenToSpeaker(page);
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  const controls = [];
+  for (let i = 0; i < 3; ++i) {
+    await page.keyboard.press('Tab');
+    controls.push(await focused());
+  }
+  assert.deepEqual(controls, ['fullscreen', 'mute', 'volume']);
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await page.evaluate(() => quentaroSound.volume), 90);
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => quentaroSound.muted), true, 'Mute from the keyboard');
+  assert.equal(await focused(), 'mute');
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.tones), 0, 'the menu heard none of it');
+  // Another key leaves the control for the game: "1", the instructions.
+  const title = (await readScreen(page)).hash;
+  await page.keyboard.press('1');
+  await waitForScreen(page, 'the instructions', (s) => s.hash !== title);
+  assert.equal(await focused(), '');
+  await page.keyboard.press('x');
+  await waitForTitle(page);
+  // F5 is left to the browser, which reloads (headless, it has no such key).
+  await page.evaluate(() => (window.tones = 0));
+  await page.keyboard.press('F5');
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.f5Kept), true);
+  assert.equal(await page.evaluate(() => window.tones), 0, 'the menu heard none of it');
+});
+
+test('in a game Tab and F5 are the game\'s keys', async (t) => {
+  const { page, url } = await open(t);
+  await page.addInitScript(watchF5);
+  await page.goto(url);
+  await waitForTitle(page);
+  await page.keyboard.press('4');
+  await page.waitForFunction(() => Module._WebGameInProgress());
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('F5');
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.f5Kept), false);
+  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+});
+
+test('the picture is sharp: each pixel repeated to the next whole factor, then smoothed down', async (t) => {
+  for (const [width, height, scale] of [[1600, 1000, 1], [1366, 768, 1], [800, 600, 2]]) {
+    const browser = await openPage(folder, { viewport: { width, height }, deviceScaleFactor: scale });
+    try {
+      await browser.page.goto(browser.url);
+      await waitForTitle(browser.page);
+      await browser.page.waitForTimeout(300);
+      const sharp = await sharpness(browser.page);
+      const where = `${width} x ${height} at ${scale}: ${JSON.stringify(sharp)}`;
+      assert.ok(sharp.shown >= 0.95 * sharp.reference, where);
+      const factor = await browser.page.evaluate(() => document.getElementById('screen').width / 640);
+      assert.equal(factor, Math.ceil(sharp.height / 480 - 0.001), where);
+    } finally {
+      await browser.close();
+    }
+  }
 });
