@@ -167,10 +167,19 @@ TEST_F(HighScoreScreensTest, ThePanelsMedalHasTheRanksRibbonInTheDefaultColours)
     EnterName(500, 3, position);
     EXPECT_EQ(0, std::memcmp(Video().palette, DefaultEgaPalette, 16));
     EXPECT_EQ(GetPixel(85, 280), ribbonColour(position));
-    EXPECT_EQ(GetPixel(85, 125), Yellow);      // the medal's top
-    EXPECT_EQ(GetPixel(300, 380), LightGray);  // the face
-    EXPECT_EQ(GetPixel(180, 70), DarkGray);    // its depth
-    EXPECT_EQ(GetPixel(590, 380), Black);      // beyond the slanted end
+    EXPECT_EQ(GetPixel(85, 125), Yellow);  // the medal's top
+    // The panel's arcs and lines close for its fills: the face and the depth
+    // each fill to their outlines and no further.
+    for (auto [x, y] : {std::pair{300, 380}, {300, 300}, {539, 370}, {530, 390}}) {
+      EXPECT_EQ(GetPixel(x, y), LightGray) << x << "," << y;  // the face
+    }
+    for (auto [x, y] : {std::pair{180, 70}, {300, 100}, {580, 200}, {560, 80}}) {
+      EXPECT_EQ(GetPixel(x, y), DarkGray) << x << "," << y;  // its depth
+    }
+    for (auto [x, y] :
+         {std::pair{590, 380}, {0, 0}, {300, 401}, {541, 380}, {60, 110}, {600, 300}, {45, 125}}) {
+      EXPECT_EQ(GetPixel(x, y), Black) << x << "," << y;  // around it
+    }
   }
 }
 
