@@ -7,7 +7,6 @@
 
 #include "autopilot.h"
 #include "graphics_test_support.h"
-#include "instruction_lines.h"
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
 #include "platform/graph.h"
@@ -19,6 +18,7 @@
 #include "scratch_directory.h"
 #include "setup/graphics_startup.h"
 #include "setup/settings.h"
+#include "shell/instructions.h"
 #include "shell/program.h"
 #include "shell/title_menu.h"
 #include "speaker_log.h"

@@ -2,10 +2,10 @@
 // stays inside the room its screen gives it.
 #include <gtest/gtest.h>
 
-#include "instruction_lines.h"
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 #include "platform/stroked_font.h"
+#include "shell/instructions.h"
 #include "text_support.h"
 
 namespace {

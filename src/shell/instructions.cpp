@@ -6,14 +6,7 @@
 #include "setup/palette.h"
 #include "sound/tone.h"
 
-namespace {
-
-struct BodyLine {
-  int k;  // the line's place, in text heights below y = 80
-  const char* text;
-};
-
-const BodyLine BodyLines[] = {
+const InstructionLine InstructionLines[14] = {
     {3, "Blocks are removed when they are hit by a bouncing white ball.  You"},
     {5, "control the Deflector, a block located at the top of the screen, which"},
     {7, "deflects the ball towards the bottom of the screen.  The left and right"},
@@ -29,8 +22,6 @@ const BodyLine BodyLines[] = {
     {28, "hit by the ball.  Note that points are subtracted from your score if the"},
     {30, "ball hits a Shield block."},
 };
-
-}  // namespace
 
 void ShowInstructions() {
   ClearDevice();
@@ -52,7 +43,7 @@ void ShowInstructions() {
 
   SetColor(maxColor);
   int h = TextHeight("M");
-  for (const BodyLine& line : BodyLines) OutTextXY(10, h * line.k + 80, line.text);
+  for (const InstructionLine& line : InstructionLines) OutTextXY(10, h * line.k + 80, line.text);
 
   SetColor(9);
   SetTextJustify(CenterText, CenterText);
