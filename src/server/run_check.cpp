@@ -125,7 +125,16 @@ bool NewEntry(const TableSave& save, SavedEntry& entry) {
   return true;
 }
 
-RunCheck Refused(std::string reason) { return {false, std::move(reason), {}}; }
+// One line of plain text, whatever the recording put into it (a file name,
+// say), and not too long for a log.
+RunCheck Refused(std::string reason) {
+  constexpr size_t LongestReason = 300;
+  if (reason.size() > LongestReason) reason = reason.substr(0, LongestReason) + "...";
+  for (char& c : reason) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return {false, std::move(reason), {}};
+}
 
 }  // namespace
 

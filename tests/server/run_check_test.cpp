@@ -28,6 +28,7 @@ struct Case {
 
 TEST_F(RunCheckTest, EntriesComeFromTheReplayedRun) {
   const std::string nameEntry = CommittedRun("name_entry");
+  // clang-format off
   const Case cases[] = {
       {"a name typed with a slip taken back", nameEntry, {}, true, "QAX", 2880, 2},
       {"a long game to level 9", CommittedRun("level_nine"), {}, true, "NINE", 122755, 9},
@@ -35,21 +36,21 @@ TEST_F(RunCheckTest, EntriesComeFromTheReplayedRun) {
       {"a forged run, re-signed", ForgedRun(nameEntry), {}, false, "diverged", 0, 0},
       {"a run cut short", nameEntry.substr(0, nameEntry.size() / 2), {}, false, "", 0, 0},
       {"not a run at all", "GET / HTTP/1.0\r\n\r\n", {}, false, "", 0, 0},
-      {"a run over the ticks cap",
-       CommittedRun("level_nine"),
-       {1000, 10},
-       false,
-       "at most 1000",
-       0,
-       0},
+      {"a run over the ticks cap", CommittedRun("level_nine"), {1000, 10}, false,
+       "at most 1000", 0, 0},
+      {"a file name with a line end and a mile of text",
+       RunWithFileName(nameEntry, "QNTR\nHIGH\r.TXT" + std::string(1000, 'x')), {}, false,
+       "QNTR?HIGH?.TXTxxx", 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const RunCheck check = CheckRun(c.run, c.limits, RunProgram);
     ASSERT_EQ(check.ok, c.ok) << check.reason;
     if (!c.ok) {
       EXPECT_NE(check.reason.find(c.nameOrReason), std::string::npos) << check.reason;
-      EXPECT_EQ(check.reason.find('\n'), std::string::npos) << check.reason;
+      EXPECT_EQ(check.reason.find_first_of("\r\n"), std::string::npos) << check.reason;
+      EXPECT_LT(check.reason.size(), 400u);
       continue;
     }
     ASSERT_EQ(check.entries.size(), 1u);

@@ -38,3 +38,11 @@ std::string ForgedRun(const std::string& run) {
   }
   return EncodeRecording(recording);
 }
+
+std::string RunWithFileName(const std::string& run, const std::string& name) {
+  Recording recording;
+  std::string error;
+  DecodeRecording(run, recording, error);
+  recording.files.at(0).name = name;
+  return EncodeRecording(recording);
+}

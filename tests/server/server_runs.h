@@ -13,3 +13,5 @@ std::string RunWithName(const std::string& name);
 // `run` with one keystroke of its game changed and its checksum made anew:
 // the keys no longer give the score the run claims.
 std::string ForgedRun(const std::string& run);
+// `run` with its high-score file recorded under `name` instead, re-signed.
+std::string RunWithFileName(const std::string& run, const std::string& name);
