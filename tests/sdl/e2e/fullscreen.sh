@@ -9,17 +9,9 @@
 game=$(realpath "$1")
 source "$(dirname "$0")/xvfb.sh"
 
-# The window manager with no keys of its own (its usual ones take Print).
-cat >"$work/rc.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard/><mouse/></openbox_config>
-EOF
-
 for screen in 1366x768 1920x1080; do
   start_xvfb "$screen"
-  openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  sleep 1
+  start_openbox
   cd "$work"
   rm -f quentaro-*.png
   width=${screen%x*} height=${screen#*x}
@@ -61,6 +53,6 @@ for screen in 1366x768 1920x1080; do
 
   kill "$probe_pid" "$wm_pid" "$xvfb_pid"
   wait 2>/dev/null || true
-  probe_pid= xvfb_pid=
+  probe_pid= wm_pid= xvfb_pid=
 done
 echo "full screen ok"

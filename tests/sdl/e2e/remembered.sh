@@ -4,14 +4,8 @@
 # the command line still decides for its own run.
 game=$(realpath "$1")
 source "$(dirname "$0")/xvfb.sh"
-cat >"$work/rc.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard/><mouse/></openbox_config>
-XML
 start_xvfb 1366x768
-openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
+start_openbox
 cd "$work"
 state="$XDG_STATE_HOME/quentaro/state"
 mkdir -p config/quentaro
@@ -47,5 +41,4 @@ stop
 start --window
 [ "$(geometry)" != 1366x768 ] || { echo "--window started in full screen"; exit 1; }
 stop
-kill "$wm_pid"
 echo "remembered ok"

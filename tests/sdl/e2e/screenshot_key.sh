@@ -55,5 +55,4 @@ sleep 1
 xdotool key ctrl+F11
 saved quentaro-0001.png
 [ ! -s "$work/err" ] || { cat "$work/err"; exit 1; }
-kill "$wm_pid"
 echo "screenshot key ok"

@@ -7,7 +7,7 @@ work=$(mktemp -d)
 export XDG_STATE_HOME="$work/state"
 cleanup() {
   local pid
-  for pid in ${probe_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${probe_pid:-} ${wm_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -25,6 +25,18 @@ start_xvfb() {  # [WIDTHxHEIGHT]
   export DISPLAY=":$(head -n1 "$work/display")"
   export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
   unset SDL_VIDEODRIVER
+}
+
+# A window manager on the display, as on a desktop, with no keys of its own
+# (its usual ones take Print).
+start_openbox() {
+  cat >"$work/rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard/><mouse/></openbox_config>
+EOF
+  openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 1
 }
 
 # Waits until FILE has a line matching PATTERN.
