@@ -200,7 +200,7 @@ std::string UpdateSettingsFile(const std::string& path, const Settings& before,
   if (const int failure = ReadFileGuarded(file.string(), LargestSettingsFile, text)) {
     if (failure != ENOENT) return FileErrorText(failure);
     std::filesystem::create_directories(file.parent_path(), error);
-  } else if (stat(file.c_str(), &status) == 0) {
+  } else if (stat(file.string().c_str(), &status) == 0) {
     rules.looks = LooksOf(status);
   }
   // A file whose lines read otherwise than they look (a value continued on
