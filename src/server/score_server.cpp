@@ -92,6 +92,12 @@ int64_t RunIdOf(const httplib::Request& request) {
   }
 }
 
+// Runs checked at once: as asked, or one a core.
+int CheckersFor(const ServerOptions& options) {
+  return options.checkers > 0 ? options.checkers
+                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
 ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store, void (*program)())
@@ -100,12 +106,9 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store, void (
       program_(program),
       http_(std::chrono::seconds(options.requestSeconds)),
       rateLimit_(options.perMinute),
-      checkers_(options.checkers > 0 ? options.checkers
-                                     : std::max(1u, std::thread::hardware_concurrency())) {
-  const int checkers = options.checkers > 0
-                           ? options.checkers
-                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  mostAdmitted_ = checkers + (options.waiting >= 0 ? options.waiting : 2 * checkers);
+      checkers_(CheckersFor(options)),
+      mostAdmitted_(CheckersFor(options) +
+                    (options.waiting >= 0 ? options.waiting : 2 * CheckersFor(options))) {
   // Threads enough for every admitted check and for the page's files beside.
   const size_t threads = static_cast<size_t>(mostAdmitted_) + 8;
   http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
