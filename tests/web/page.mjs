@@ -238,3 +238,71 @@ test('the picture is sharp: each pixel repeated to the next whole factor, then s
     }
   }
 });
+
+// The speaker's changes from now on, each with its audio time and the page
+// time at which the program made it.
+const recordSpeaker = (page) =>
+  page.evaluate(() => {
+    window.changes = [];
+    const speaker = quentaroSpeaker.speaker, set = speaker.set.bind(speaker);
+    speaker.set = (hz, at) => {
+      window.changes.push({ hz, at, made: performance.now() });
+      set(hz, at);
+    };
+  });
+
+// The first click since recordSpeaker: its length in audio time, and how
+// long after it was made it sounds (the audio clock read against the page's
+// once the context runs again).
+const firstClick = (page) =>
+  page.evaluate(async () => {
+    await new Promise((done) => setTimeout(done, 300));
+    // A click may set its pitch more than once before it falls silent.
+    const on = window.changes[0], off = window.changes.find((change) => change.hz === 0);
+    const context = quentaroSpeaker.context;
+    const pageNow = performance.now(), audioNow = context.currentTime;
+    return { length: (off.at - on.at) * 1000, late: pageNow - (audioNow - on.at) * 1000 - on.made,
+      hz: [on.hz, off.hz], state: context.state };
+  });
+
+test('the sound sleeps when idle; the first click after a rest is whole and on time', async (t) => {
+  const { page, url } = await open(t);
+  await page.goto(url);
+  await waitForTitle(page);
+  const state = () => page.evaluate(() => quentaroSpeaker.context.state);
+  // Any key other than 1 to 5 at the title: the menu clicks and reads again.
+  await page.keyboard.press('x');
+  await page.waitForTimeout(300);
+  await recordSpeaker(page);
+  await page.keyboard.press('x');
+  const awake = await firstClick(page);
+  assert.equal(await state(), 'running');
+  await page.waitForTimeout(1500);
+  assert.equal(await state(), 'suspended', 'asleep after a second of silence');
+  await recordSpeaker(page);
+  await page.keyboard.press('x');
+  const rested = await firstClick(page);
+  for (const click of [awake, rested]) {
+    assert.ok(click.hz[0] > 0 && click.hz[1] === 0, JSON.stringify(click));
+    assert.ok(click.length >= 4 && click.length < 4.2, `whole: ${JSON.stringify(click)}`);
+  }
+  assert.ok(Math.abs(rested.length - awake.length) < 0.05, JSON.stringify([awake, rested]));
+  assert.equal(rested.state, 'running');
+  // Within the speaker's latency, as when awake (the audio clock is read in
+  // steps of a few milliseconds).
+  const latency = await page.evaluate(() => quentaroSpeaker.latency * 1000);
+  assert.ok(rested.late <= latency + 10, `on time: ${JSON.stringify([awake, rested])}`);
+
+  // Paused in a game, asleep; the program ended, no sound at all.
+  await page.keyboard.press('4');
+  await page.waitForFunction(() => Module._WebGameInProgress());
+  await page.keyboard.press('Pause');
+  await page.waitForFunction(() => quentaroSpeaker.context.state === 'suspended');
+  await page.keyboard.press('x');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !Module._WebGameInProgress(), null, { timeout: 20000 });
+  await waitForTitle(page);
+  await page.keyboard.press('5');
+  await page.waitForSelector('#ended', { state: 'visible' });
+  await page.waitForFunction(() => quentaroSpeaker.context.state === 'closed');
+});

@@ -46,6 +46,7 @@ EM_JS(void, WebWake, (), { quentaroWaiter.wake(); });
 EM_JS(void, WebRequestFrame, (), { quentaroPicture.request(); });
 
 EM_JS(void, WebShowPaused, (bool paused), {
+  if (paused) quentaroSpeaker.sleep();
   if (Module['onPaused']) Module['onPaused'](paused);
 });
 
@@ -213,9 +214,11 @@ void WebHost::Resume() {
 }
 
 void WebHost::Speaker(int hz) {
-  clock_.SetTone(hz, [&](int64_t) {
+  // Placed at the moment the program meant, not when it is handed over, so
+  // a click keeps its 4 ms whatever the wait before it made up.
+  clock_.SetTone(hz, [&](int64_t real) {
     const int heard = clock_.Heard();
-    WebSpeaker(heard > 0 ? SpeakerWave::TimerFrequency(heard) : 0, emscripten_get_now());
+    WebSpeaker(heard > 0 ? SpeakerWave::TimerFrequency(heard) : 0, real / 1000.0);
   });
 }
 

@@ -77,24 +77,56 @@ function quentaroSpeakerOn(context, amplitude = 0.5) {
 
 // The speaker of the page. Each change is placed on the audio clock a fixed
 // latency after the moment the program made it, so a 4 ms click lasts 4 ms
-// and tunes keep their rhythm.
+// and tunes keep their rhythm. Outside a game the audio context sleeps after
+// a second of silence, and it sleeps while the game is paused and after the
+// program has ended, so an idle page costs the processor nothing; a key wakes
+// it, and the next change anchors the two clocks afresh (the audio clock
+// stood still meanwhile), so the first tone after a rest is whole and comes
+// the same latency after it was made.
 var quentaroSpeaker = {
   latency: 0.03,  // seconds
+  rest: 1000,  // ms of silence before the context sleeps
   context: null,
   speaker: null,
   offset: 0,  // audio time minus page time, in seconds
+  woken: false,  // the clocks are to be anchored at the next change
+  restTimer: 0,
 
   // Browsers let a page sound only after the player has done something.
   start() {
-    if (this.context) {
-      if (this.context.state === 'suspended') this.context.resume();
-      return;
-    }
+    if (this.context) return this.wake();
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
     this.context = new AudioContext();
     this.speaker = quentaroSpeakerOn(this.context);
     this.anchor(performance.now() / 1000);
+    this.sleepAfterRest();
+  },
+
+  wake() {
+    clearTimeout(this.restTimer);
+    if (!this.context || this.context.state !== 'suspended') return;
+    this.context.resume().catch(() => {});
+    this.woken = true;
+    this.sleepAfterRest();
+  },
+
+  sleep() {
+    clearTimeout(this.restTimer);
+    if (this.context && this.context.state === 'running') this.context.suspend().catch(() => {});
+  },
+
+  sleepAfterRest() {
+    clearTimeout(this.restTimer);
+    this.restTimer = setTimeout(() => {
+      if (!(Module['_WebGameInProgress'] && Module['_WebGameInProgress']())) this.sleep();
+    }, this.rest);
+  },
+
+  // The program has ended: no more sound from this page.
+  end() {
+    clearTimeout(this.restTimer);
+    if (this.context && this.context.state !== 'closed') this.context.close().catch(() => {});
   },
 
   anchor(pageTime) {
@@ -102,16 +134,20 @@ var quentaroSpeaker = {
   },
 
   set(hz, atMs) {
-    if (!this.context || this.context.state !== 'running') return;  // silent, same timing
+    if (!this.context || this.context.state === 'closed') return;  // silent, same timing
+    if (hz > 0) this.wake();
     const pageTime = atMs / 1000;
     let at = pageTime + this.offset;
     const now = this.context.currentTime;
-    // The two clocks drift apart, and a hidden page falls behind: start again.
-    if (at < now || at > now + 4 * this.latency) {
+    // After a rest, or when the two clocks drift apart or a hidden page falls
+    // behind: start again.
+    if (this.woken || at < now || at > now + 4 * this.latency) {
+      this.woken = false;
       this.anchor(pageTime);
       at = pageTime + this.offset;
     }
     this.speaker.set(hz, at);
+    if (hz <= 0) this.sleepAfterRest();
   },
 };
 
@@ -308,6 +344,7 @@ var quentaroRun = {
 
 function quentaroEnded(code, report) {
   quentaroRunning = false;
+  quentaroSpeaker.end();
   quentaroWaiter.waiting = null;
   if (Module['onEnded']) Module['onEnded'](code, report);
 }
