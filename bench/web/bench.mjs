@@ -11,12 +11,17 @@
 //   1 % of the level's delay, 40 - 3 x level ms);
 // - presenting in a 1920 x 1080 page during play: the page's own work per
 //   display frame (its animation-frame callbacks) and the browser's
-//   processor time.
+//   processor time;
+// - sharpness of the title at 1600 x 1000, 1366 x 768 and 1920 x 1080: the
+//   share of shown pixels in the picture's own colours beside the same share
+//   for the picture scaled sharply by hand (goal: 0.95 of it at every size);
+// - the browser's processor time at the title before and after a key, paused
+//   and on the end screen (goal: 0.5 % of a core each).
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-import { openPage, readScreen } from '../../tests/web/browser.mjs';
+import { openPage, readScreen, sharpness } from '../../tests/web/browser.mjs';
 
 const folder = process.argv[2] ?? 'build-web/page';
 const kb = (bytes) => ((bytes / 1024).toFixed(1) + ' KB').padStart(9);
@@ -242,7 +247,49 @@ async function tickAtLevel(level, seconds = 15) {
     ` delay ${delay} ms, ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 1 %) ${met}`);
 }
 
+async function sharpAt(width, height) {
+  const browser = await openPage(folder, { viewport: { width, height } });
+  await browser.page.goto(browser.url);
+  await browser.page.waitForTimeout(1500);
+  const sharp = await sharpness(browser.page);
+  await browser.close();
+  const ratio = sharp.shown / sharp.reference;
+  console.log(`sharpness at ${width} x ${height} (shown ${sharp.width} x ${sharp.height}):` +
+    ` ${(100 * sharp.shown).toFixed(1)} % against ${(100 * sharp.reference).toFixed(1)} %,` +
+    ` ratio ${ratio.toFixed(3)} (goal: 0.95) ${ratio >= 0.95 ? 'met' : 'MISSED'}`);
+}
+
+async function idleCpu(seconds = 10) {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  await page.goto(browser.url);
+  await page.waitForTimeout(2000);
+  const shares = [['at the title before a key', await cpuShare(browser, seconds)]];
+  await page.keyboard.press('x');
+  await page.waitForTimeout(2000);
+  shares.push(['at the title after a key', await cpuShare(browser, seconds)]);
+  await page.keyboard.press('4');
+  await page.waitForTimeout(1000);
+  await page.keyboard.press('Pause');
+  await page.waitForTimeout(1500);
+  shares.push(['paused in a game', await cpuShare(browser, seconds)]);
+  await page.keyboard.press('x');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !Module._WebGameInProgress(), null, { timeout: 30000 });
+  await page.waitForTimeout(1000);
+  await page.keyboard.press('5');
+  await page.waitForTimeout(2000);
+  shares.push(['on the end screen', await cpuShare(browser, seconds)]);
+  await browser.close();
+  for (const [where, share] of shares) {
+    console.log(`CPU ${where}: ${share.toFixed(2)} % of a core over ${seconds} s` +
+      ` (goal: 0.5 %) ${share <= 0.5 ? 'met' : 'MISSED'}`);
+  }
+}
+
 downloadSize();
+for (const [width, height] of [[1600, 1000], [1366, 768], [1920, 1080]]) await sharpAt(width, height);
+await idleCpu();
 await titleTime();
 await titleCpu();
 for (const level of [1, 5, 9]) await tickAtLevel(level);
