@@ -19,20 +19,29 @@ add_custom_target(quentaro_data)
 string(REPLACE "-O3" "-Oz -flto" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/host/web)
-set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)  # as linked
+set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)  # as served
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 file(GLOB DRIVER_FILES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/data/*)
 add_executable(quentaro_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp ${WEB_HOST_SOURCES})
 target_link_libraries(quentaro_web PRIVATE quentaro_game quentaro_hostcommon quentaro_replay)
 set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} LINK_DEPENDS "${WEB_DIR}/web_pre.js;${DRIVER_FILES}")
+  RUNTIME_OUTPUT_DIRECTORY ${PROGRAM_DIR}
+  LINK_DEPENDS "${WEB_DIR}/web_pre.js;${WEB_DIR}/index.html;${WEB_DIR}/service_worker.js;${DRIVER_FILES}")
 target_link_options(quentaro_web PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=WebYield,WebWait -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_WebFrame,_WebGameInProgress --pre-js ${WEB_DIR}/web_pre.js
   --preload-file ${QUENTARO_NATIVE_BUILD_DIR}/data@/data)
 # The page names its version: the project's, given once at the top of CMakeLists.txt.
 set(QUENTARO_VERSION ${PROJECT_VERSION})
-configure_file(${WEB_DIR}/index.html ${PAGE_DIR}/index.html @ONLY)
+configure_file(${WEB_DIR}/index.html ${PROGRAM_DIR}/index.html @ONLY)
+# The page as a static web server serves it: names that carry their
+# contents' hash, the icon, the manifest, the service worker, and each file
+# compressed beside it.
+add_custom_command(TARGET quentaro_web POST_BUILD
+  COMMAND node ${CMAKE_SOURCE_DIR}/tools/publish_page.mjs ${PROGRAM_DIR} ${PAGE_DIR}
+    ${CMAKE_SOURCE_DIR}/data/desktop/quentaro.svg
+  COMMENT "Publishing the page in ${PAGE_DIR}")
 
 include(CTest)
 if(BUILD_TESTING)

@@ -31,7 +31,7 @@ const row = (name, raw, gzip, brotli) =>
 function downloadSize() {
   let raw = 0, gzip = 0, brotli = 0;
   console.log('download:');
-  for (const name of readdirSync(folder).sort()) {
+  for (const name of readdirSync(folder).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
     const data = readFileSync(join(folder, name));
     const g = gzipSync(data, { level: 9 }).length;
     const b = brotliCompressSync(data, {

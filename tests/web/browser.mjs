@@ -26,6 +26,9 @@ export async function openPage(folder, { viewport = { width: 800, height: 600 },
     executablePath: findChromium(),
     headless: true,
     viewport,
+    // The page's offline worker would serve it past the test's routes; the
+    // test of offline play lets it run.
+    serviceWorkers: 'block',
     ...options,
   });
   const page = context.pages()[0] ?? (await context.newPage());

@@ -232,7 +232,7 @@ test('without its driver file the page asks for the directory; "5" ends the prog
   const { page } = browser;
   t.after(() => browser.close());
   // The driver file moves from the driver directory to /drivers.
-  await page.route('**/quentaro.js', async (route) => {
+  await page.route('**/quentaro.*.js', async (route) => {
     const script = (await (await route.fetch()).text())
       .replace('"filename":"/data/VGA.DRV"', '"filename":"/drivers/VGA.DRV"')
       .replace('FS_createPath"]("/","data",true,true);',

@@ -2,10 +2,18 @@
 //   node tests/web/page.mjs build-web/page
 // The loading line and what the page says when the game cannot start, the
 // names it gives, the stored volume, the canvas's label; where the notes go,
-// the keys the page keeps, how sharp the picture is.
+// the keys the page keeps, how sharp the picture is, the sound at rest, the
+// files as served, offline play and updates.
 import assert from 'node:assert/strict';
-import { resolve } from 'node:path';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync }
+  from 'node:fs';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { test } from 'node:test';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
+
+import { serve } from '../../tools/serve_web.mjs';
 
 import { openPage, readScreen, sharpness, waitForScreen } from './browser.mjs';
 
@@ -33,7 +41,7 @@ test('a loading line shows at once and goes when the title is drawn', async (t) 
   const { page, url } = await open(t);
   let release;
   const held = new Promise((done) => (release = done));
-  await page.route('**/quentaro.wasm', async (route) => {
+  await page.route('**/quentaro.*.wasm', async (route) => {
     await held;
     await route.continue();
   });
@@ -51,10 +59,10 @@ test('a page that cannot start the game says why', async (t) => {
   const cases = [
     ['without WebAssembly', { init: () => delete window.WebAssembly }, /needs WebAssembly/],
     ['opened from a file', { file: true }, /cannot start from a file .*web server/s],
-    ['the program missing', { route: ['quentaro.js', missing] }, /could not load .* quentaro\.js/],
-    ['its code missing', { route: ['quentaro.wasm', missing] }, /quentaro\.wasm \(404 Not Found\)/],
-    ['its data refused', { route: ['quentaro.data', refused] }, /quentaro\.data \(no answer\)/],
-    ['its code damaged', { route: ['quentaro.wasm', junk] }, /quentaro\.wasm is damaged/],
+    ['the program missing', { route: ['quentaro.*.js', missing] }, /could not load .* quentaro\.\w+\.js/],
+    ['its code missing', { route: ['quentaro.*.wasm', missing] }, /quentaro\.\w+\.wasm \(404 Not Found\)/],
+    ['its data refused', { route: ['quentaro.*.data', refused] }, /quentaro\.\w+\.data \(no answer\)/],
+    ['its code damaged', { route: ['quentaro.*.wasm', junk] }, /quentaro\.\w+\.wasm is damaged/],
   ];
   for (const [what, { init, file, route }, said] of cases) {
     const browser = await openPage(folder);
@@ -305,4 +313,93 @@ test('the sound sleeps when idle; the first click after a rest is whole and on t
   await page.keyboard.press('5');
   await page.waitForSelector('#ended', { state: 'visible' });
   await page.waitForFunction(() => quentaroSpeaker.context.state === 'closed');
+});
+
+// A request to the page's server: status, headers and the body as sent.
+function fetchRaw(url, encoding) {
+  return new Promise((done, fail) => {
+    const headers = encoding ? { 'Accept-Encoding': encoding } : {};
+    http.get(url, { headers }, (response) => {
+      const parts = [];
+      response.on('data', (part) => parts.push(part));
+      response.on('end', () => done({ status: response.statusCode, headers: response.headers,
+        body: Buffer.concat(parts) }));
+    }).on('error', fail);
+  });
+}
+
+test('the server sends each file compressed as the browser takes it, hashed names kept for good', async (t) => {
+  const server = await serve(folder);
+  t.after(() => server.close());
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const names = readdirSync(folder).filter((name) => !/\.(br|gz)$/.test(name));
+  assert.ok(names.some((name) => /^quentaro\.[0-9a-f]{12}\.wasm$/.test(name)), names.join());
+  for (const name of names) {
+    const raw = readFileSync(join(folder, name));
+    for (const [accept, sent, decode] of [
+      ['gzip, deflate, br', 'br', brotliDecompressSync], ['gzip', 'gzip', gunzipSync],
+      [undefined, undefined, (body) => body],
+    ]) {
+      const reply = await fetchRaw(base + name, accept);
+      assert.equal(reply.status, 200, name);
+      assert.equal(reply.headers['content-encoding'], sent, `${name} for ${accept}`);
+      assert.ok(decode(reply.body).equals(raw), `${name} for ${accept}`);
+      assert.equal(reply.headers.vary, 'Accept-Encoding');
+      const kept = /\.[0-9a-f]{12}\./.test(name);
+      assert.equal(reply.headers['cache-control'],
+        kept ? 'public, max-age=31536000, immutable' : 'no-cache', name);
+    }
+  }
+  assert.equal((await fetchRaw(base, 'br')).headers['content-encoding'], 'br', 'the page itself');
+  for (const path of ['%2e%2e/CMakeCache.txt', '..%2fCMakeCache.txt', '%', 'nothing.js', 'nothing/']) {
+    assert.equal((await fetchRaw(base + path)).status >= 400, true, path);
+  }
+});
+
+test('once loaded the page plays offline, and a new version replaces it whole', async (t) => {
+  const served = mkdtempSync(join(tmpdir(), 'quentaro-page-'));
+  t.after(() => rmSync(served, { recursive: true, force: true }));
+  cpSync(folder, served, { recursive: true });
+  const browser = await openPage(served, { serviceWorkers: 'allow' });
+  t.after(() => browser.close());
+  const { page, context, url } = browser;
+  await page.goto(url);
+  await waitForTitle(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const icon = await page.evaluate(() => document.querySelector('link[rel=icon]').href);
+  assert.match(icon, /icon\.svg$/);
+  const manifest = await page.evaluate(async () =>
+    (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+  assert.equal(manifest.name, 'QUENTARO');
+
+  await context.setOffline(true);
+  await page.reload();
+  await waitForTitle(page);
+  await context.setOffline(false);
+
+  // A new version: its program's files under new names, the old ones gone.
+  const version = (text) => text.replace(/quentaro\.([0-9a-f]{12})\.(js|wasm|data)/g,
+    (_, hash, kind) => `quentaro.${hash.split('').reverse().join('')}.${kind}`);
+  for (const name of readdirSync(served)) {
+    const renamed = version(name);
+    if (renamed !== name) renameSync(join(served, name), join(served, renamed));
+  }
+  for (const name of ['index.html', 'sw.js']) {
+    writeFileSync(join(served, name), version(readFileSync(join(served, name), 'utf8')));
+    rmSync(join(served, name + '.br'));
+    rmSync(join(served, name + '.gz'));
+  }
+  await page.reload();
+  await waitForTitle(page);
+  await page.waitForFunction(async () => (await caches.keys()).length === 1);
+  const loaded = await page.evaluate(() =>
+    performance.getEntriesByType('resource').map((entry) => entry.name)
+      .filter((name) => /quentaro\.\w+\.(js|wasm|data)$/.test(name)));
+  const named = readdirSync(served).filter((name) => /^quentaro\.\w+\.(js|wasm|data)$/.test(name));
+  assert.equal(loaded.length, 3, loaded.join());
+  for (const name of loaded) assert.ok(named.includes(name.split('/').pop()), `${name} is new`);
+  await context.setOffline(true);
+  await page.reload();
+  await waitForTitle(page);
 });
