@@ -1,7 +1,7 @@
 # The Windows build: every source file sees the POSIX calls the platform
 # makes, carried out with Win32 (src/platform/windows), and the program links
 # everything it needs into itself.
-add_compile_definitions(_FILE_OFFSET_BITS=64 WIN32_LEAN_AND_MEAN NOMINMAX)
+add_compile_definitions(_FILE_OFFSET_BITS=64 WIN32_LEAN_AND_MEAN NOMINMAX _CRT_RAND_S)
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/src/platform/windows/posix.h>")
 include_directories(BEFORE ${CMAKE_SOURCE_DIR}/src/platform/windows/include)
 add_link_options(-static -static-libgcc -static-libstdc++)

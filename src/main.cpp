@@ -7,6 +7,7 @@
 #include "launcher/remembered.h"
 #include "platform/host/sdl/key_map.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/utf8_path.h"
 #include "recorded_game_options.h"
 #include "shared_table.h"
 #include "shell/program.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   if (!settings.submit.empty()) return SubmitRecordingFile(settings.scoreServer, settings.submit);
   // Files named on the command line are where the player started the game.
   for (std::string* path : {&settings.record, &settings.playback}) {
-    if (!path->empty()) *path = std::filesystem::absolute(*path).string();
+    if (!path->empty()) *path = Utf8String(std::filesystem::absolute(Utf8Path(*path)));
   }
   if (std::optional<int> exitCode = EnterGameFolder(settings, std::cerr)) return *exitCode;
   if (std::optional<int> exitCode = CheckRecordingCanBeMade(settings.record, std::cerr)) {

@@ -192,7 +192,7 @@ TEST_F(HighScoreScreensTest, RetypingAfterDeletingEverythingStartsAtTheSamePlace
   EnterName(500, 3, 2);
   std::vector<uint8_t> retyped(&Video().pixels[0][0], &Video().pixels[0][0] + 640 * 480);
   EXPECT_TRUE(fresh == retyped);
-  SaveScreenPng(directory.outside() / "congratulations.png");
+  SaveScreenPng((directory.outside() / "congratulations.png").string());
 }
 
 // The top-left corners of the pyramid's cards, by rank.
@@ -238,7 +238,7 @@ TEST_F(HighScoreScreensTest, ThePyramidShowsEachRankOnItsCard) {
   Type(host, "3");
   ShowHighScores();
   EXPECT_EQ(0, std::memcmp(Video().palette, DefaultEgaPalette, 16));
-  SaveScreenPng(directory.outside() / "high_scores.png");
+  SaveScreenPng((directory.outside() / "high_scores.png").string());
   EXPECT_FALSE(KeyPressed());  // the key that ended the screen is used up
 
   for (const Card& card : Cards) {

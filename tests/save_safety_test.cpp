@@ -13,6 +13,7 @@
 
 #include "platform/file_calls.h"
 #include "platform/host/test/test_host.h"
+#include "saving_games.h"
 #include "scores/high_score_file.h"
 #include "scores/high_score_table.h"
 #include "scores/starting_high_scores.h"
@@ -22,50 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SaveSafetyTest : public ::testing::Test {
+class SaveSafetyTest : public SavingGamesTest {
  protected:
-  void SetUp() override { ResetPlatform(host); }
-
-  // A table of ten entries named `prefix` 1..10 with falling scores.
-  static HighScoreTable Table(const std::string& prefix, double top) {
-    HighScoreTable table;
-    for (int rank = 1; rank <= 10; ++rank) {
-      std::string name = prefix + std::to_string(rank);
-      table[rank] = {top - 100 * rank, 5, name + std::string(8 - name.size(), ' ')};
-    }
-    return table;
-  }
-
-  // The file as a save of `table` writes it.
-  std::string Saved(const HighScoreTable& table) {
-    highScores = table;
-    SaveHighScores();
-    return ReadWholeFile(HighScoreFileName);
-  }
-
-  // A game that read the file and put `entry` in at its rank, as name entry
-  // does; 0 when it does not qualify.
-  static int16_t Enter(const HighScoreEntry& entry) {
-    LoadHighScores();
-    int16_t rank = QualifyingRank(highScores, entry.score);
-    if (rank != 0) InsertEntry(highScores, rank, entry);
-    return rank;
-  }
-
   // Another game's save: a whole new file renamed over the old one.
   static void AnotherGameSaves(const std::string& bytes) {
     WriteWholeFile("other-game.tmp", bytes);
     fs::rename("other-game.tmp", HighScoreFileName);
   }
-
-  static std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (int rank = 1; rank <= 10; ++rank) names.push_back(highScores[rank].name);
-    return names;
-  }
-
-  TestHost host;
-  ScratchDirectory directory;
 };
 
 TEST_F(SaveSafetyTest, APlantedNewFileIsNeverFollowedNorInTheWay) {

@@ -12,6 +12,7 @@
 #include "platform/graph.h"
 #include "platform/host/test/test_host.h"
 #include "platform/keyboard.h"
+#include "platform/utf8_path.h"
 #include "platform/video.h"
 #include "program_exit.h"
 #include "scores/high_score_file.h"
@@ -322,8 +323,8 @@ TEST_F(StartUpTest, TheFirstFortyCharactersTypedNameTheFolderOfTheDriver) {
     ScratchDirectory scratch;
     NewRun();
     SetProgramDataDirectory("/nonexistent");
-    fs::create_directory(c.folder);
-    fs::copy_file(fs::path(QUENTARO_BUILD_DATA_DIR) / "VGA.DRV", fs::path(c.folder) / "VGA.DRV");
+    fs::create_directory(Utf8Path(c.folder));
+    fs::copy_file(fs::path(QUENTARO_BUILD_DATA_DIR) / "VGA.DRV", Utf8Path(c.folder) / "VGA.DRV");
     host.Line(c.typed + "/and/the/rest");
     RunUntilIdle();
     EXPECT_EQ(host.textLines, prompt);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows game: the zip, cross-built from Debian's sources, and under
-# Wine every committed recording played back with quentaro.exe.
+# The Windows game: the zip, cross-built from Debian's sources; then under
+# Wine the test-host suite as Windows programs and every committed recording
+# played back with quentaro.exe.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ./build.sh windows
@@ -11,4 +12,4 @@ if ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q "install ok insta
   env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq wine64
 fi
 exec 9>&-
-tests/windows/verify_recordings.sh build-windows/quentaro.exe
+tests/windows/run.sh

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/utf8_path.h"
+
 namespace fs = std::filesystem;
 
 std::optional<int> EnterGameFolder(Settings& settings, std::ostream& err) {
@@ -21,7 +23,7 @@ std::optional<int> EnterGameFolder(Settings& settings, std::ostream& err) {
       return 1;
     }
     std::error_code error;
-    fs::create_directories(folder, error);
+    fs::create_directories(Utf8Path(folder), error);
     if (error) {
       err << "quentaro: cannot create " << folder << ": " << error.message() << "\n";
       return 1;
@@ -37,12 +39,12 @@ std::optional<int> EnterGameFolder(Settings& settings, std::ostream& err) {
 
 std::string UnwritableFolderNote(const Settings& settings) {
   std::error_code error;
-  const std::string here = fs::current_path(error).string();
+  const std::string here = Utf8String(fs::current_path(error));
   if (faccessat(AT_FDCWD, ".", W_OK, AT_EACCESS) != 0) {
     return "The high scores cannot be saved: " + ShortPath(here) + " is read-only";
   }
   const std::string& pictures = settings.pictureDir;
-  if (!pictures.empty() && fs::is_directory(pictures, error) &&
+  if (!pictures.empty() && fs::is_directory(Utf8Path(pictures), error) &&
       faccessat(AT_FDCWD, pictures.c_str(), W_OK, AT_EACCESS) != 0) {
     return "Pictures cannot be saved: " + ShortPath(pictures) + " is read-only";
   }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/safe_files.h"
+#include "platform/utf8_path.h"
 
 void ApplyRemembered(const std::string& path, Settings& settings) {
   if (path.empty()) return;
@@ -25,6 +26,6 @@ bool Remember(const std::string& path, const Settings& settings) {
     text += std::string(key) + " = " + SettingValue(settings, key) + "\n";
   }
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  std::filesystem::create_directories(Utf8Path(path).parent_path(), error);
   return WriteFileSafely(AT_FDCWD, path, text) == 0;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/program_file.h"
+#include "platform/utf8_path.h"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,7 @@ std::optional<std::string> overridden;
 
 bool IsReadableFile(const std::string& path) {
   std::error_code error;
-  return fs::is_regular_file(path, error) && access(path.c_str(), R_OK) == 0;
+  return fs::is_regular_file(Utf8Path(path), error) && access(path.c_str(), R_OK) == 0;
 }
 
 }  // namespace
@@ -33,8 +34,8 @@ std::string ProgramDataDirectory() {
   fs::path exe = ProgramFile(error);
   if (error) return QUENTARO_INSTALLED_DATA_DIR;
   fs::path beside = exe.parent_path() / "data";
-  if (fs::is_directory(beside, error)) return beside.string();
-  return (exe.parent_path() / QUENTARO_DATA_FROM_PROGRAM).lexically_normal().string();
+  if (fs::is_directory(beside, error)) return Utf8String(beside);
+  return Utf8String((exe.parent_path() / QUENTARO_DATA_FROM_PROGRAM).lexically_normal());
 }
 
 void SetProgramDataDirectory(const std::string& directory) { overridden = directory; }

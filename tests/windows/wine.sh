@@ -13,4 +13,8 @@ stop_wine() {
   "$(dirname "$WINE")/wineserver" -k 2>/dev/null || true
   rm -rf "$wine_home"
 }
+# One Wine server for the whole run: programs started side by side never race
+# to start their own.
+mkdir -p "$WINEPREFIX"
+"$(dirname "$WINE")/wineserver" -p
 "$WINE" wineboot -i >/dev/null 2>&1

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows game links, statically, from Debian's own
-# sources: SDL2, libpng, zlib, inih and CLI11, into DEPS/prefix. The sources
+# sources: SDL2, libpng, zlib, inih and CLI11 (and GoogleTest for its tests),
+# into DEPS/prefix. The sources
 # come through a private apt configuration in DEPS/apt that adds Debian's
 # source lists for the machine's mirror without touching the machine's own.
-# A second run finds DEPS/prefix/done and takes no time.
+# A second run finds DEPS/prefix/done, made by the same set of libraries,
+# and takes no time.
 #   tools/windows/build_deps.sh DEPS
 set -euo pipefail
 deps=$(realpath -m "$1")
 here=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=$deps/prefix
-[ -f "$prefix/done" ] && exit 0
+libraries="SDL2 libpng zlib inih CLI11 GoogleTest"
+[ "$(head -n 1 "$prefix/done" 2>/dev/null)" = "$libraries" ] && exit 0
 rm -rf "$prefix" "$deps/build"
 mkdir -p "$deps/apt/sources" "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" \
   "$deps/sources" "$deps/build" "$prefix"
@@ -85,6 +88,11 @@ Cflags: -I\${prefix}/include
 Libs: -L\${prefix}/lib -linih
 PC
 
+# GoogleTest, for the test suite as Windows programs: Debian's googletest
+# package keeps its source.
+cp -r /usr/src/googletest "$deps/build/googletest"
+cmake_build "$deps/build/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+
 # The licence texts of what the program carries.
 mkdir -p "$prefix/licences"
 cp "$deps/build/libsdl2/LICENSE.txt" "$prefix/licences/SDL2.txt"
@@ -93,4 +101,7 @@ sed -n '/Copyright notice/,/^$/p;/(C) 1995/,/madler/p' "$deps/build/zlib/README"
   >"$prefix/licences/zlib.txt"
 cp "$deps/build/cli11/LICENSE" "$prefix/licences/CLI11.txt"
 cp "$deps/build/libinih/LICENSE.txt" "$prefix/licences/inih.txt"
-ls "$deps/sources"/*.dsc | xargs -n 1 basename >"$prefix/done"
+{
+  echo "$libraries"
+  ls "$deps/sources"/*.dsc | xargs -n 1 basename
+} >"$prefix/done"

@@ -3,11 +3,16 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 
 // Written after windows.h, whose own names would otherwise be renamed too.
+#undef open
+#undef access
+#undef close
+#undef chdir
 #undef stat
 #undef fstat
 #undef rename
@@ -111,13 +116,30 @@ int StatusOf(HANDLE handle, struct quentaro_stat* status) {
 // as a POSIX file does: a save replaces the table while someone reads it.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The folders that O_DIRECTORY opened, by their handle's number.
+// The folders that O_DIRECTORY opened, by their handle's number: where they
+// are, and the lock that flock takes on them (a named mutex of this session,
+// so that no file is left in the folder).
+struct Folder {
+  std::string path;
+  HANDLE lock = nullptr;
+  bool held = false;
+};
 std::mutex foldersLock;
-std::map<int, std::string> folders;
+std::map<int, Folder> folders;
 
+bool IsFolder(int fd) {
+  std::lock_guard<std::mutex> hold(foldersLock);
+  return folders.count(fd) != 0;
+}
+
+// Lets go of a folder's lock and forgets it.
 void Forget(int fd) {
   std::lock_guard<std::mutex> hold(foldersLock);
-  folders.erase(fd);
+  auto found = folders.find(fd);
+  if (found == folders.end()) return;
+  if (found->second.held) ReleaseMutex(found->second.lock);
+  if (found->second.lock) CloseHandle(found->second.lock);
+  folders.erase(found);
 }
 
 // `name` in the folder `folder` stands for; empty (errno EBADF) for a handle
@@ -132,31 +154,89 @@ std::string InFolder(int folder, const char* name) {
     errno = EBADF;
     return {};
   }
-  return found->second + "\\" + name;
+  return found->second.path + "\\" + name;
 }
 
-// The lock file that stands for a folder's lock.
-int OpenFolderLock(const char* path) {
-  const std::wstring folder = Wide(path);
-  if (folder.empty()) return -1;
-  const DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Failed();
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+// The names Windows keeps for its devices, in every folder and with any
+// extension: CON, PRN, AUX, NUL, COM1..9, LPT1..9.
+bool IsDeviceName(const char* path) {
+  const char* name = path;
+  for (const char* c = path; *c; ++c) {
+    if (*c == '\\' || *c == '/' || *c == ':') name = c + 1;
+  }
+  std::string stem;
+  for (const char* c = name; *c && *c != '.'; ++c) stem += char(toupper((unsigned char)*c));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+// A folder's handle: for names in it, and for the lock of saves in it.
+int OpenFolder(const char* path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return -1;
+  HANDLE handle = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY, ShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CloseHandle(handle);
     errno = ENOTDIR;
     return -1;
   }
-  const std::wstring lock = folder + L"\\.quentaro.lock";
-  HANDLE handle = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return Failed();
-  const int fd = _open_osfhandle(intptr_t(handle), _O_RDWR | _O_BINARY | _O_NOINHERIT);
+  const int fd = _open_osfhandle(intptr_t(handle), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) {
     CloseHandle(handle);
     return -1;
   }
+  Forget(fd);
   std::lock_guard<std::mutex> hold(foldersLock);
-  folders[fd] = path;
+  folders[fd] = {path};
   return fd;
+}
+
+// The mutex that stands for the folder `handle` is: named after its full
+// path, letters in one case, so every way to name the folder finds it.
+HANDLE FolderMutex(HANDLE handle) {
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), 0);
+  if (length == 0 || length >= path.size()) return nullptr;
+  path.resize(length);
+  CharUpperBuffW(path.data(), DWORD(path.size()));
+  uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (wchar_t c : path) hash = (hash ^ uint16_t(c)) * 1099511628211u;
+  wchar_t name[64];
+  swprintf(name, 64, L"Local\\quentaro-saves-%016llx", (unsigned long long)hash);
+  return CreateMutexW(nullptr, FALSE, name);
+}
+
+// flock on a folder. A lock whose holder ended without letting go is free.
+int LockFolder(int fd, int operation) {
+  std::lock_guard<std::mutex> hold(foldersLock);
+  Folder& folder = folders[fd];
+  if (operation & LOCK_UN) {
+    if (folder.held) ReleaseMutex(folder.lock);
+    folder.held = false;
+    return 0;
+  }
+  if (folder.held) return 0;
+  if (!folder.lock) folder.lock = FolderMutex(HandleOf(fd));
+  if (!folder.lock) return Failed();
+  // A wait for another process's save never blocks: LOCK_NB or not, the
+  // caller waits in steps of its own.
+  switch (WaitForSingleObject(folder.lock, 0)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:
+      folder.held = true;
+      return 0;
+    case WAIT_TIMEOUT:
+      errno = EWOULDBLOCK;
+      return -1;
+    default:
+      return Failed();
+  }
 }
 
 // Every file the C run time opens is a binary one: no CR LF is turned into
@@ -191,8 +271,12 @@ int Move(const std::string& from, const std::string& to, bool replace) {
 
 }  // namespace
 
-int open(const char* path, int flags, int) {
-  if (flags & O_DIRECTORY) return OpenFolderLock(path);
+int quentaro_open(const char* path, int flags, int) {
+  if (flags & O_DIRECTORY) return OpenFolder(path);
+  if (IsDeviceName(path)) {
+    errno = EACCES;
+    return -1;
+  }
   const std::wstring wide = Wide(path);
   if (wide.empty()) return -1;
   DWORD access = 0;
@@ -239,7 +323,7 @@ int open(const char* path, int flags, int) {
 
 int openat(int folder, const char* name, int flags, mode_t mode) {
   const std::string path = InFolder(folder, name);
-  return path.empty() ? -1 : open(path.c_str(), flags, mode);
+  return path.empty() ? -1 : quentaro_open(path.c_str(), flags, mode);
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
@@ -306,6 +390,18 @@ int quentaro_fstat(int fd, struct quentaro_stat* status) {
 
 int quentaro_rename(const char* from, const char* to) { return Move(from, to, true); }
 
+int quentaro_access(const char* path, int mode) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return -1;
+  return _waccess(wide.c_str(), mode & (R_OK | W_OK));
+}
+
+extern "C" int quentaro_chdir(const char* path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return -1;
+  return SetCurrentDirectoryW(wide.c_str()) ? 0 : Failed();
+}
+
 int quentaro_unlink(const char* path) {
   const std::wstring wide = Wide(path);
   if (wide.empty()) return -1;
@@ -315,12 +411,52 @@ int quentaro_unlink(const char* path) {
 int faccessat(int folder, const char* name, int mode, int) {
   const std::string path = InFolder(folder, name);
   if (path.empty()) return -1;
-  const std::wstring wide = Wide(path.c_str());
-  if (wide.empty()) return -1;
-  return _waccess(wide.c_str(), mode & (R_OK | W_OK)) == 0 ? 0 : -1;
+  return quentaro_access(path.c_str(), mode);
 }
 
-int fsync(int fd) { return FlushFileBuffers(HandleOf(fd)) ? 0 : Failed(); }
+char* mkdtemp(char* pattern) {
+  static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t length = strlen(pattern);
+  if (length < 6 || strcmp(pattern + length - 6, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (size_t i = length - 6; i < length; ++i) {
+      unsigned int random = 0;
+      rand_s(&random);
+      pattern[i] = Letters[random % (sizeof Letters - 1)];
+    }
+    const std::wstring wide = Wide(pattern);
+    if (wide.empty()) return nullptr;
+    if (CreateDirectoryW(wide.c_str(), nullptr)) return pattern;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      Failed();
+      return nullptr;
+    }
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+int setenv(const char* name, const char* value, int overwrite) {
+  if (!overwrite && getenv(name)) return 0;
+  return _putenv_s(name, value) == 0 ? 0 : (errno = EINVAL, -1);
+}
+
+int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : (errno = EINVAL, -1); }
+
+extern "C" int quentaro_close(int fd) {
+  Forget(fd);
+  return _close(fd);
+}
+
+// A folder's names reach the disk with the rename that gave them
+// (MOVEFILE_WRITE_THROUGH): there is nothing more to flush.
+int fsync(int fd) {
+  if (IsFolder(fd)) return 0;
+  return FlushFileBuffers(HandleOf(fd)) ? 0 : Failed();
+}
 
 // A file on Windows takes its access from its folder: there is nothing to copy.
 int fchmod(int, mode_t) { return 0; }
@@ -333,6 +469,7 @@ ssize_t readlink(const char*, char*, size_t) {
 }
 
 int flock(int fd, int operation) {
+  if (IsFolder(fd)) return LockFolder(fd, operation);
   HANDLE handle = HandleOf(fd);
   OVERLAPPED whole{};
   if (operation & LOCK_UN)

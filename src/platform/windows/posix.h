@@ -10,13 +10,17 @@
 //   anything else is refused with EACCES.
 // - A file's identity (st_dev, st_ino) is the volume and the file index, and
 //   st_mtim has the last write time to 100 ns.
-// - flock locks a whole file or folder (LockFileEx on the handle; a folder's
-//   lock is a lock on a file of its own in it, ".quentaro.lock").
+// - A folder opened with O_DIRECTORY names the files of openat and the other
+//   *at calls. flock on it takes a lock of this session's named after the
+//   folder (no file is made in it), and never waits: LOCK_NB or not, a lock
+//   held elsewhere is EWOULDBLOCK. flock on a file locks it whole
+//   (LockFileEx). Closing lets go of either.
 // - The signals the game ends on, SIGINT and SIGTERM, come from the console
 //   and from the end of the session (below).
 #pragma once
 
 #include <errno.h>
+// Before open and close are renamed below: the streams' own keep their names.
 #include <fcntl.h>
 #include <io.h>
 #include <pthread.h>
@@ -29,6 +33,9 @@
 #include <time.h>
 #include <unistd.h>
 #include <wchar.h>
+
+#include <fstream>
+#include <iostream>
 
 #ifdef __cplusplus
 extern "C++" {
@@ -55,13 +62,20 @@ typedef uint64_t quentaro_ino_t;
 #endif
 
 // Binary always: the game's files keep their CR LF line ends as written.
-int open(const char* path, int flags, int mode);
+#define open quentaro_open
+int quentaro_open(const char* path, int flags, int mode = 0666);
 // With counts of size_t, as POSIX has them.
 ssize_t read(int fd, void* buffer, size_t count);
 ssize_t write(int fd, const void* buffer, size_t count);
 
 #undef stat
 #undef fstat
+#define access(path, mode) quentaro_access(path, mode)
+int quentaro_access(const char* path, int mode);
+#define close quentaro_close
+extern "C" int quentaro_close(int fd);
+#define chdir quentaro_chdir
+extern "C" int quentaro_chdir(const char* path);
 #define stat quentaro_stat
 #define fstat quentaro_fstat
 #define rename quentaro_rename
@@ -103,6 +117,11 @@ inline struct tm* localtime_r(const time_t* time, struct tm* result) {
 // Whether the file or folder may be written (W_OK): not marked read-only.
 #define AT_EACCESS 0x200
 int faccessat(int folder, const char* name, int mode, int flags);
+
+// A new folder named `pattern` with its last six X's made unique.
+char* mkdtemp(char* pattern);
+int setenv(const char* name, const char* value, int overwrite);
+int unsetenv(const char* name);
 
 int fsync(int fd);
 int fchmod(int fd, mode_t mode);

@@ -25,6 +25,7 @@
 #include "platform/host/sdl/host_keys.h"
 #include "platform/host/sdl/quiet_stderr.h"
 #include "platform/keyboard.h"
+#include "platform/utf8_path.h"
 #include "platform/video.h"
 
 namespace {
@@ -632,7 +633,7 @@ void SdlHost::SaveScreenshot() {
   const std::string& folder = settings_.pictureDir;
   if (!folder.empty()) {
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(Utf8Path(folder), error);
   }
   const VideoMemory* picture = &Video();
   std::unique_ptr<VideoMemory> textPicture;
@@ -656,7 +657,7 @@ void SdlHost::SaveScreenshot() {
   }
   std::error_code error;
   const std::string where =
-      ShortPath(folder.empty() ? std::filesystem::current_path(error).string() : folder);
+      ShortPath(folder.empty() ? Utf8String(std::filesystem::current_path(error)) : folder);
   if (!saved.empty()) {
     Note(saved + " saved in " + where, NoteMicros);
   } else if (result == NewPngResult::Taken) {
