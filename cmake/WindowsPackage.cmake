@@ -2,7 +2,7 @@
 # quentaro-<version>-windows-x64.zip, one folder that holds quentaro.exe, its
 # driver directory data\, a README for Windows players, the changes from
 # version to version and the licences of everything the program carries.
-target_sources(quentaro PRIVATE src/windows_console.cpp)
+target_sources(quentaro PRIVATE src/windows_console.cpp src/windows_session_end.cpp)
 target_link_options(quentaro PRIVATE -mwindows)
 
 install(TARGETS quentaro RUNTIME DESTINATION .)

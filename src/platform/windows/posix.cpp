@@ -243,19 +243,24 @@ int LockFolder(int fd, int operation) {
 // LF, no Ctrl-Z ends a file early.
 const int binaryFiles = _fmode = _O_BINARY;
 
-// The signal handlers the console's events call.
-std::atomic<void (*)(int)> interruptHandler{nullptr};
-std::atomic<void (*)(int)> terminateHandler{nullptr};
+// The signal handlers the console's events call, by signal.
+std::atomic<void (*)(int)> handlers[SIGHUP + SIGTERM + 1];
+
+// Ctrl+C and Ctrl+Break are SIGINT; the console closing is SIGHUP; logging
+// off and shutting down are SIGTERM.
+int SignalOf(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return SIGINT;
+  return event == CTRL_CLOSE_EVENT ? SIGHUP : SIGTERM;
+}
 
 BOOL WINAPI ConsoleEvent(DWORD event) {
-  void (*handler)(int) = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT
-                             ? interruptHandler.load()
-                             : terminateHandler.load();
-  if (!handler) return FALSE;
-  handler(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM);
+  const int signal = SignalOf(event);
+  void (*handler)(int) = handlers[signal].load();
+  if (!handler || handler == SIG_DFL || handler == SIG_IGN) return handler == SIG_IGN;
+  handler(signal);
   // Past a close, a log-off or a shut-down the system ends the process once
   // this returns: the program is given the time to end by itself first.
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(5000);
+  if (signal != SIGINT) Sleep(5000);
   return TRUE;
 }
 
@@ -487,16 +492,13 @@ int flock(int fd, int operation) {
 }
 
 int sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
-  std::atomic<void (*)(int)>* slot = signal == SIGINT    ? &interruptHandler
-                                     : signal == SIGTERM ? &terminateHandler
-                                                         : nullptr;
-  if (!slot) {
+  if (signal != SIGINT && signal != SIGTERM && signal != SIGHUP) {
     errno = EINVAL;
     return -1;
   }
-  if (old) *old = {slot->load(), 0, 0};
+  if (old) *old = {handlers[signal].load(), 0, 0};
   if (action) {
-    slot->store(action->sa_handler);
+    handlers[signal].store(action->sa_handler);
     static const bool installed = SetConsoleCtrlHandler(ConsoleEvent, TRUE);
     (void)installed;
   }

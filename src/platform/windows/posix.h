@@ -50,8 +50,12 @@ typedef uint64_t quentaro_ino_t;
 #define O_NONBLOCK 0
 #define O_NOFOLLOW 0
 #define O_DIRECTORY 0x10000000
+// Errors Windows never gives, numbered apart from the C run time's own.
 #ifndef EDQUOT
-#define EDQUOT 122
+#define EDQUOT 150
+#endif
+#ifndef ESTALE
+#define ESTALE 151
 #endif
 // No set-user-ID or set-group-ID bits on Windows.
 #define S_ISUID 0
@@ -134,10 +138,14 @@ ssize_t readlink(const char* path, char* buffer, size_t size);
 #define LOCK_UN 8
 int flock(int fd, int operation);
 
-// SIGINT is Ctrl+C and Ctrl+Break in the console the game was started from;
-// SIGTERM the console closing, the player logging off and the system shutting
-// down. A handler runs on a thread of its own, and the program has a few
-// seconds after it to end by itself.
+// SIGINT is Ctrl+C and Ctrl+Break in the console the game was started from,
+// SIGHUP that console closing, SIGTERM the player logging off and the system
+// shutting down (to a program with a window, the session's end comes as a
+// window message: the desktop host passes it on as SIGTERM). A handler runs on a thread of its own,
+// and the program has a few seconds after it to end by itself.
+#ifndef SIGHUP
+#define SIGHUP 1
+#endif
 typedef _sigset_t sigset_t;
 struct sigaction {
   void (*sa_handler)(int);
