@@ -207,10 +207,15 @@ RunCheck CheckRunApart(std::string_view bytes, const RunLimits& limits, void (*p
     return Refused("the server cannot check runs now");
   }
   if (child == 0) {
-    close(fds[0]);
+    // The check keeps nothing of the server's: not its database, not its
+    // sockets; and it writes no file (the replay's files are in memory).
+    close_range(3, fds[1] - 1, 0);
+    close_range(fds[1] + 1, ~0U, 0);
     const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds),
                      static_cast<rlim_t>(limits.cpuSeconds) + 1};
+    const rlimit noFiles{0, 0};
     setrlimit(RLIMIT_CPU, &cpu);
+    setrlimit(RLIMIT_FSIZE, &noFiles);
     const std::string answer = EncodeCheck(CheckRun(bytes, limits, program));
     for (size_t done = 0; done < answer.size();) {
       const ssize_t put = write(fds[1], answer.data() + done, answer.size() - done);

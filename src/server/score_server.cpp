@@ -152,6 +152,11 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store, void (
   http_.Get(R"(/([A-Za-z0-9_-][A-Za-z0-9._-]{0,99})?)", [this](const httplib::Request& q,
                                                                httplib::Response& r) {
     const std::string name = q.matches[1].str();
+    // Without the browser build, the front page is the table.
+    if (options_.page.empty() && name.empty()) {
+      ShowTable(q, r);
+      return;
+    }
     auto file = options_.page.empty() ? std::nullopt
                                       : PageFile(options_.page, name.empty() ? "index.html" : name);
     if (!file) {
@@ -256,7 +261,7 @@ void ScoreServer::ShowTable(const httplib::Request& request, httplib::Response& 
     }
   }
   const std::vector<TableEntry> table = store_.Table(limit);
-  if (request.path == "/table") {
+  if (request.path == "/table" || request.path == "/") {
     response.set_content(TablePage(table), "text/html; charset=utf-8");
     return;
   }

@@ -61,6 +61,8 @@ TEST_P(ServerTest, EveryCommittedRecordingIsAnsweredAsItDeserves) {
             "[{\"id\":2,\"name\":\"NINE\",\"score\":122755,\"level\":9,\"rank\":1},"
             "{\"id\":1,\"name\":\"QAX\",\"score\":2880,\"level\":2,\"rank\":2}]\n");
   EXPECT_EQ(Body(Client().Get("/api/runs/2.qrec")), CommittedRun("level_nine"));
+  // With no browser build to serve, the front page is the table.
+  EXPECT_NE(Body(Client().Get("/")).find("<td class=\"name\">NINE</td>"), std::string::npos);
   EXPECT_EQ(Status(Client().Get("/api/runs/3.qrec")), 404);
 }
 
@@ -127,21 +129,12 @@ TEST_P(ServerTest, ARunOverTheSizeCapIsRefusedUnread) {
                      "POST /api/runs HTTP/1.1\r\nHost: x\r\nContent-Length: 67108864\r\n\r\n")
                 .substr(0, 12),
             "HTTP/1.1 413");
-  auto client = Client();
   // Sent in chunks, with no length said beforehand.
-  const std::string run = CommittedRun("level_nine");
-  const auto chunked = client.Post(
-      "/api/runs",
-      [&run](size_t offset, httplib::DataSink& sink) {
-        if (offset < run.size()) {
-          sink.write(run.data() + offset, std::min<size_t>(1000, run.size() - offset));
-        } else {
-          sink.done();
-        }
-        return true;
-      },
-      "application/octet-stream");
-  EXPECT_EQ(Status(chunked), 413);
+  const std::string chunked =
+      "POST /api/runs HTTP/1.1\r\nHost: x\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n1388\r\n" +
+      std::string(5000, 'x') + "\r\n0\r\n\r\n";
+  EXPECT_EQ(Exchange(options_.port, chunked).substr(0, 12), "HTTP/1.1 413");
   EXPECT_EQ(Status(Submit(CommittedRun("name_entry"))), 201);
 }
 
