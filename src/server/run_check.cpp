@@ -1,13 +1,7 @@
 #include "server/run_check.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -162,98 +156,4 @@ RunCheck CheckRun(std::string_view bytes, const RunLimits& limits, void (*progra
   }
   if (check.entries.empty()) return Refused("the run saved no entry to the high-score table");
   return check;
-}
-
-namespace {
-
-// The child's answer on its pipe: "1" and one line an entry (score, level,
-// name), or "0" and the reason.
-std::string EncodeCheck(const RunCheck& check) {
-  if (!check.ok) return "0" + check.reason;
-  std::string out = "1";
-  for (const SavedEntry& e : check.entries) {
-    out += std::to_string(e.score) + " " + std::to_string(e.level) + " " + e.name + "\n";
-  }
-  return out;
-}
-
-RunCheck DecodeCheck(const std::string& text) {
-  if (text.empty()) return Refused("the check of the run failed");
-  if (text[0] == '0') return Refused(text.substr(1));
-  RunCheck check{true, "", {}};
-  size_t at = 1;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    if (end == std::string::npos) return Refused("the check of the run failed");
-    const std::string line = text.substr(at, end - at);
-    at = end + 1;
-    const size_t space1 = line.find(' '), space2 = line.find(' ', space1 + 1);
-    if (space2 == std::string::npos) return Refused("the check of the run failed");
-    check.entries.push_back({line.substr(space2 + 1), std::stoll(line.substr(0, space1)),
-                             std::stoi(line.substr(space1 + 1, space2 - space1 - 1))});
-  }
-  return check;
-}
-
-}  // namespace
-
-RunCheck CheckRunApart(std::string_view bytes, const RunLimits& limits, void (*program)()) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return Refused("the server cannot check runs now");
-  const pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return Refused("the server cannot check runs now");
-  }
-  if (child == 0) {
-    // The check keeps nothing of the server's: not its database, not its
-    // sockets; and it writes no file (the replay's files are in memory).
-    close_range(3, fds[1] - 1, 0);
-    close_range(fds[1] + 1, ~0U, 0);
-    const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds),
-                     static_cast<rlim_t>(limits.cpuSeconds) + 1};
-    const rlimit noFiles{0, 0};
-    setrlimit(RLIMIT_CPU, &cpu);
-    setrlimit(RLIMIT_FSIZE, &noFiles);
-    const std::string answer = EncodeCheck(CheckRun(bytes, limits, program));
-    for (size_t done = 0; done < answer.size();) {
-      const ssize_t put = write(fds[1], answer.data() + done, answer.size() - done);
-      if (put <= 0) break;
-      done += static_cast<size_t>(put);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(2 * limits.cpuSeconds + 1);
-  std::string answer;
-  bool late = false;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd p{fds[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
-      late = true;
-      break;
-    }
-    char buffer[4096];
-    const ssize_t got = read(fds[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    answer.append(buffer, static_cast<size_t>(got));
-  }
-  close(fds[0]);
-  if (late) kill(child, SIGKILL);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  const bool killed =
-      WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
-  if (late || killed) {
-    return Refused("the run takes longer to check than this server allows (" +
-                   std::to_string(limits.cpuSeconds) + " s)");
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Refused("the check of the run failed");
-  return DecodeCheck(answer);
 }

@@ -27,10 +27,6 @@ struct RunLimits {
 };
 
 // Decodes and plays `bytes` through `program` (the whole game) in this
-// process, from a fresh platform; not thread-safe (the game is one thread).
+// process, from a fresh platform; not thread-safe (the game is one thread):
+// the server checks each run in a process of its own (Checkers).
 RunCheck CheckRun(std::string_view bytes, const RunLimits& limits, void (*program)());
-
-// The same in a child process of its own, killed when it takes more CPU time
-// (or twice as much wall time) than the limits allow. Safe to call from
-// several threads at once.
-RunCheck CheckRunApart(std::string_view bytes, const RunLimits& limits, void (*program)());

@@ -103,7 +103,7 @@ int CheckersFor(const ServerOptions& options) {
 ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store, void (*program)())
     : options_(options),
       store_(store),
-      program_(program),
+      checks_(program),
       http_(std::chrono::seconds(options.requestSeconds)),
       rateLimit_(options.perMinute),
       checkers_(CheckersFor(options)),
@@ -232,7 +232,7 @@ void ScoreServer::Submit(const httplib::Request& request, const std::string& bod
   checkers_.acquire();
   RunCheck check;
   try {
-    check = CheckRunApart(body, options_.limits, program_);
+    check = checks_.Check(body, options_.limits);
   } catch (...) {
     check = {false, "the check of the run failed", {}};
   }

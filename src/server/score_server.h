@@ -8,6 +8,7 @@
 #include <semaphore>
 #include <string>
 
+#include "server/checkers.h"
 #include "server/deadline_server.h"
 #include "server/rate_limit.h"
 #include "server/score_store.h"
@@ -15,7 +16,8 @@
 
 class ScoreServer {
  public:
-  // `program`: the whole game, which checks replay.
+  // `program`: the whole game, which checks replay. Made before any thread
+  // of the server's starts.
   ScoreServer(const ServerOptions& options, ScoreStore& store, void (*program)());
   // Binds the address and port (0: a free one); false when it cannot.
   bool Bind();
@@ -35,7 +37,7 @@ class ScoreServer {
 
   ServerOptions options_;
   ScoreStore& store_;
-  void (*program_)();
+  Checkers checks_;
   DeadlineServer http_;
   RateLimit rateLimit_;
   std::counting_semaphore<> checkers_;

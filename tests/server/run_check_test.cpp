@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/datadir.h"
+#include "server/checkers.h"
 #include "server/server_runs.h"
 #include "shell/program.h"
 
@@ -66,13 +67,14 @@ TEST_F(RunCheckTest, TheForgedRunDiffersOnlyInAKeystroke) {
   EXPECT_EQ(ForgedRun(run).size(), run.size());
 }
 
-TEST_F(RunCheckTest, AChildProcessGivesTheSameAnswer) {
-  const RunCheck check = CheckRunApart(CommittedRun("level_nine"), {}, RunProgram);
+TEST_F(RunCheckTest, AProcessOfItsOwnGivesTheSameAnswer) {
+  Checkers checkers(RunProgram);
+  const RunCheck check = checkers.Check(CommittedRun("level_nine"), {});
   ASSERT_TRUE(check.ok) << check.reason;
   ASSERT_EQ(check.entries.size(), 1u);
   EXPECT_EQ(check.entries[0].name, "NINE");
   EXPECT_EQ(check.entries[0].score, 122755);
-  EXPECT_EQ(CheckRunApart("junk", {}, RunProgram).ok, false);
+  EXPECT_EQ(checkers.Check("junk", {}).ok, false);
 }
 
 void Spin() {
@@ -81,7 +83,8 @@ void Spin() {
 }
 
 TEST_F(RunCheckTest, ACheckOverItsCpuTimeIsEnded) {
-  const RunCheck check = CheckRunApart(CommittedRun("name_entry"), {4000000, 1}, Spin);
+  Checkers checkers(Spin);
+  const RunCheck check = checkers.Check(CommittedRun("name_entry"), {4000000, 1});
   EXPECT_FALSE(check.ok);
   EXPECT_NE(check.reason.find("takes longer to check"), std::string::npos) << check.reason;
 }
