@@ -8,13 +8,14 @@
 //
 //   bench/server/server_load 60 16 [kill] [CHECKERS]
 //
-// Prints submissions a second, a second of the server's CPU time (its own
-// and its checks'), the latency's median and 99th percentile, and the count
-// of runs lost.
+// Prints runs stored a second (and, without the kill, per second of the
+// server's CPU time, its checks' included), a 201's median and 99th
+// percentile latency, and the count of runs lost.
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,25 +80,12 @@ Server StartServer(const std::string& db, const std::string& checkers) {
   return server;
 }
 
-// The server's CPU time so far, with its checks' (its children, once reaped).
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const size_t close = text.rfind(')');
-  std::vector<std::string> fields;
-  std::string field;
-  for (size_t i = close + 2; i < text.size(); ++i) {
-    if (text[i] == ' ') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += text[i];
-    }
-  }
-  // utime, stime, cutime, cstime are fields 14..17 (11..14 after the name).
-  double ticks = 0;
-  for (int i = 11; i <= 14; ++i) ticks += std::stod(fields.at(i));
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+// The CPU time of the servers this program has waited for, with their checks'.
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 int Count(sqlite3* db, const char* sql) {
@@ -138,7 +126,6 @@ int main(int argc, char** argv) {
   uint64_t answered[600] = {};
   uint64_t failed = 0;
   const auto start = Clock::now(), end = start + std::chrono::seconds(seconds);
-  double cpuBefore = 0;
 
   std::vector<std::thread> threads;
   for (int t = 0; t < clients; ++t) {
@@ -168,7 +155,6 @@ int main(int argc, char** argv) {
   }
   if (kill9) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds / 2));
-    cpuBefore = CpuSeconds(server.pid);
     kill(server.pid, SIGKILL);
     waitpid(server.pid, nullptr, 0);
     server = StartServer(db, checkers);
@@ -176,7 +162,6 @@ int main(int argc, char** argv) {
   }
   for (std::thread& t : threads) t.join();
   const double took = std::chrono::duration<double>(Clock::now() - start).count();
-  const double cpu = cpuBefore + CpuSeconds(server.pid);
 
   // Every run answered 201 is there, whole.
   size_t lost = 0;
@@ -187,6 +172,8 @@ int main(int argc, char** argv) {
   }
   kill(server.pid, SIGTERM);
   waitpid(server.pid, nullptr, 0);
+  // With the kill, the first server's checks went with it, uncounted.
+  const double cpu = ChildrenCpuSeconds();
   sqlite3* sql = nullptr;
   sqlite3_open(db.c_str(), &sql);
   const int halfStored = Count(sql,
@@ -211,9 +198,12 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(answered[400]),
               static_cast<unsigned long long>(answered[503]),
               static_cast<unsigned long long>(failed));
-  std::printf("stored: %.1f runs a second; %.1f a second of the server's CPU time (%.1f s)\n",
-              static_cast<double>(stored.size()) / took, static_cast<double>(stored.size()) / cpu,
-              cpu);
+  std::printf("stored: %.1f runs a second", static_cast<double>(stored.size()) / took);
+  if (!kill9) {
+    std::printf("; %.1f a second of the server's CPU time (%.1f s, its checks' with it)",
+                static_cast<double>(stored.size()) / cpu, cpu);
+  }
+  std::printf("\n");
   std::printf("latency of a 201: median %.1f ms, 99th percentile %.1f ms\n", percentile(0.5),
               percentile(0.99));
   std::printf("runs in the table %d; answered 201 but lost %zu; stored in part %d\n", runs, lost,

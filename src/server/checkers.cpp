@@ -78,6 +78,7 @@ struct Request {
 // what came of it written to `answer`.
 [[noreturn]] void Supervise(void (*program)(), int run, int answer, const RunLimits& limits) {
   signal(SIGCHLD, SIG_DFL);
+  signal(SIGALRM, SIG_DFL);
   int result[2];
   if (pipe(result) != 0) _exit(1);
   const pid_t child = fork();
@@ -115,8 +116,19 @@ struct Request {
 
 // The process the checks are forked from: one thread, forever, until the
 // server goes.
+void ReapChecks(int) {
+  const int saved = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  errno = saved;
+}
+
 [[noreturn]] void ForkChecks(int socket, void (*program)()) {
-  signal(SIGCHLD, SIG_IGN);  // the checks' supervisors reap themselves
+  // Each check's supervisor is waited for as it ends, so that the checks'
+  // CPU time counts as this process's children's, and so the server's.
+  struct sigaction reap {};
+  reap.sa_handler = ReapChecks;
+  sigaction(SIGCHLD, &reap, nullptr);
   for (;;) {
     Request request{};
     char control[CMSG_SPACE(2 * sizeof(int))];
