@@ -573,7 +573,7 @@ test('a damaged stored table can be reset to the starting one', async (t) => {
   assert.deepEqual(browser.problems, []);
 });
 
-test('on a phone the whole picture fits the width and a notice asks for a keyboard', async (t) => {
+test('on a phone the whole picture fits the width, with the touch controls under it', async (t) => {
   const browser = await openAtTitle(t, {
     viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
   });
@@ -581,6 +581,6 @@ test('on a phone the whole picture fits the width and a notice asks for a keyboa
   const box = await pictureBox(page);
   assert.ok(box.x >= 0 && box.x + box.width <= 390 && box.width >= 380, `${box.x} + ${box.width}`);
   assert.ok(box.y >= 0 && box.y + box.height <= 844);
-  assert.match(await page.textContent('#phone'), /keyboard/);
-  assert.equal(await page.isVisible('#phone'), true);
+  assert.equal(await page.isVisible('#touch'), true);
+  assert.equal(await page.isVisible('#help'), false);
 });

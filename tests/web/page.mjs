@@ -403,3 +403,68 @@ test('once loaded the page plays offline, and a new version replaces it whole', 
   await page.reload();
   await waitForTitle(page);
 });
+
+test('on a phone the touch controls play a game to GAME OVER and enter a name', async (t) => {
+  const { page, url } = await open(t, {
+    viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
+  });
+  await page.goto(url);
+  await waitForTitle(page);
+  // A table whose tenth score is below 0, so the game's end enters it.
+  await page.evaluate(() => {
+    const path = '/quentaro/QNTRHIGH.TXT';
+    const table = FS.readFile(path, { encoding: 'utf8' });
+    FS.writeFile(path, table.replace(/ *\d+(\r?\n?)$/, '    -1$1'));
+  });
+  const centre = async (selector) => {
+    const box = await page.locator(selector).boundingBox();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  };
+  const tap = async (selector) => {
+    const { x, y } = await centre(selector);
+    await page.touchscreen.tap(x, y);
+  };
+  const cdp = await page.context().newCDPSession(page);
+  const hold = async (selector, ms) => {
+    const { x, y } = await centre(selector);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await page.waitForTimeout(ms);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  await tap('#digits [data-key="4"]');
+  await page.waitForFunction(() => Module._WebGameInProgress());
+  await waitForScreen(page, 'the Deflector', (s) => s.white !== null, [0, 39, 639, 48]);
+  const deflectorAt = async () => (await readScreen(page, 0, 39, 639, 48)).white.x;
+  const start = await deflectorAt();
+  await tap('[data-key="ArrowRight"]');
+  await waitForScreen(page, 'one step right', (s) => Math.abs(s.white.x - start - 20) < 1,
+    [0, 39, 639, 48]);
+  // Held past the keyboard's first repeat, Left moves on by itself.
+  await hold('[data-key="ArrowLeft"]', 900);
+  await page.waitForTimeout(200);
+  assert.ok(await deflectorAt() <= start - 40, `${start} -> ${await deflectorAt()}`);
+  await tap('[data-key="Escape"]');
+  await waitForScreen(page, 'GAME OVER', (s) => (s.colours.aa0000 ?? 0) > 300, [257, 190, 520, 240]);
+  await waitForScreen(page, 'the congratulations screen', (s) => !s.colours.aaaa55, [], 20000);
+  await tap('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await page.keyboard.insertText('PHONE');
+  await tap('[data-key="Enter"]');
+  await page.waitForFunction(() => /^PHONE {3}1 +-?\d+\r?$/m.test(
+    FS.readFile('/quentaro/QNTRHIGH.TXT', { encoding: 'utf8' })), null, { timeout: 20000 });
+});
+
+test('a phone on its side shows the picture at the full height, the controls beside it', async (t) => {
+  const { page, url } = await open(t, {
+    viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3,
+  });
+  await page.goto(url);
+  await waitForTitle(page);
+  const picture = await boxOf(page, '#screen');
+  assert.ok(picture.bottom - picture.top >= 389, JSON.stringify(picture));
+  for (const button of await page.locator('#touch button').all()) {
+    const box = await button.boundingBox();
+    const edges = { left: box.x, top: box.y, right: box.x + box.width, bottom: box.y + box.height };
+    assert.ok(!overlap(edges, picture), `${await button.textContent()}: ${JSON.stringify(edges)}`);
+  }
+});
