@@ -32,8 +32,8 @@ class Database {
   // The column type of a table's own row number, and of bytes.
   virtual std::string RowIdType() const = 0;
   virtual std::string BytesType() const = 0;
-  // Takes the lock that keeps other servers out of a migration, inside a
-  // transaction.
+  // Begins a transaction that holds the lock keeping other servers out of
+  // the schema until it ends.
   virtual void LockForMigration() = 0;
   // Statements without parameters: the schema, BEGIN, COMMIT.
   virtual void Execute(const std::string& sql) = 0;

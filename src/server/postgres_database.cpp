@@ -34,7 +34,8 @@ PostgresDatabase::~PostgresDatabase() { PQfinish(db_); }
 
 void PostgresDatabase::LockForMigration() {
   Execute("BEGIN");
-  Execute("LOCK TABLE schema_version IN EXCLUSIVE MODE");
+  // Held until the transaction ends; the number is the game's own.
+  Execute("SELECT pg_advisory_xact_lock(5127001)");
 }
 
 void PostgresDatabase::Execute(const std::string& sql) {

@@ -26,9 +26,10 @@ int64_t Number(const std::string& text) { return std::stoll(text); }
 }  // namespace
 
 ScoreStore::ScoreStore(std::unique_ptr<Database> database) : db_(std::move(database)) {
-  db_->Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  // Servers that start at once on a new database make its schema one at a time.
   db_->LockForMigration();
   try {
+    db_->Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     db_->Prepare("version", "SELECT COUNT(*), COALESCE(MAX(version), 0) FROM schema_version");
     const std::vector<std::string> migrations = Migrations(*db_);
     const int64_t version = Number(db_->Run("version", {})[0][1]);
