@@ -343,6 +343,74 @@ test('a recorded game dropped on the page plays', async (t) => {
   assert.deepEqual(browser.problems, []);
 });
 
+test('a dropped recording of any size up to 64 MB reaches the program, a larger one is refused on the page', async (t) => {
+  const browser = await openAtTitle(t);
+  const { page } = browser;
+  const drop = (name, size) => page.evaluate(([name, size]) => {
+    const files = new DataTransfer();
+    files.items.add(new File([new Uint8Array(size).fill(7)], name));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true }));
+  }, [name, size]);
+  await drop('huge.qrec', (64 << 20) + 1);
+  await page.waitForSelector('#notice', { state: 'visible' });
+  assert.match(await page.textContent('#notice'), /huge\.qrec is not played: a recorded game is at most 64 MB/);
+  // Larger than the session's storage takes: the program itself reads it.
+  await drop('big.qrec', 6 << 20);
+  await page.waitForURL(/playback=dropped/);
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 20000 });
+  assert.match(await page.textContent('#ended'), /not a recorded game/);
+});
+
+test('a save the browser cannot store is said on the page, kept for the visit and stored by the next save', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  // A full disk, as the browser meets it: the store's transaction aborts
+  // with QuotaExceededError.
+  await page.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      if (window.storageFull) {
+        const error = new DOMException('the disk is full', 'QuotaExceededError');
+        Object.defineProperty(this.transaction, 'error', { value: error });
+        this.transaction.abort();
+      }
+      return request;
+    };
+  });
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  await page.evaluate(() => (window.storageFull = true));
+  await playQualifyingGame(page);
+  await enterName(page, 'FULL');
+  await page.waitForSelector('#notice', { state: 'visible', timeout: 10000 });
+  assert.match(await page.textContent('#notice'), /Scores cannot be kept: browser storage is full/);
+  await page.waitForFunction(() => quentaroFiles.pending === 0);
+  assert.match(await scoresFile(page), /^FULL {4}1 +0\r$/m);
+  await page.keyboard.press('Space');
+  await waitForTitle(page);
+  await page.evaluate(() => (window.storageFull = false));
+  await playQualifyingGame(page);
+  await enterName(page, 'ROOM');
+  await page.waitForSelector('#notice', { state: 'hidden', timeout: 10000 });
+  await page.waitForFunction(() => quentaroFiles.pending === 0);
+  assert.match(await storedTable(page), /^ROOM {4}1 +0\r$/m);
+});
+
+test('without storage for the page the visitor is told the scores are not kept', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  await page.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('no', 'SecurityError'); } });
+  });
+  await page.goto(browser.url);
+  await waitForTitle(page);
+  await page.waitForSelector('#notice', { state: 'visible' });
+  assert.match(await page.textContent('#notice'), /Scores cannot be kept: this browser keeps no storage/);
+});
+
 test('the picture takes the largest 4:3 size the window allows, and follows it', async (t) => {
   const browser = await openAtTitle(t, { viewport: { width: 1600, height: 1000 } });
   const { page } = browser;

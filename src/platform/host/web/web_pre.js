@@ -210,12 +210,30 @@ var quentaroPicture = {
 // the browser's database (as earlier versions of this page kept them, so
 // their scores carry over). A tab stores a file only when this tab's program
 // has just saved it, so a second tab never writes back a table it did not
-// change; it reads the file again when another tab has stored it.
+// change; it reads the file again when another tab has stored it. When the
+// browser keeps nothing (no storage, storage full), the page says so, the
+// table lasts for the visit, and the next save tries again.
 var quentaroFiles = {
   folder: '/quentaro',
   database: null,
   pending: 0,  // stores under way
   channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('quentaro') : null,
+
+  // Says on the page that the scores are not kept, or ('') that they are.
+  tell(text) {
+    const note = typeof document !== 'undefined' && document.getElementById('notice');
+    if (!note) return;
+    note.textContent = text;
+    note.hidden = !text;
+  },
+
+  // Why `error` keeps the scores from being stored, for the visitor.
+  why(error) {
+    const name = error && error.name;
+    if (name === 'QuotaExceededError') return 'Scores cannot be kept: browser storage is full';
+    return 'Scores cannot be kept: this browser keeps no storage for the page' +
+      (name ? ` (${name})` : '');
+  },
 
   open(done) {
     let request;
@@ -223,6 +241,7 @@ var quentaroFiles = {
       request = indexedDB.open(this.folder, 21);
     } catch (error) {
       console.warn('QUENTARO cannot keep its high scores:', error);
+      this.tell(this.why(null));
       return done();
     }
     request.onupgradeneeded = () => {
@@ -238,6 +257,7 @@ var quentaroFiles = {
     request.onerror = (event) => {
       event.preventDefault();
       console.warn('QUENTARO cannot keep its high scores:', request.error);
+      this.tell(this.why(null));
       done();
     };
   },
@@ -291,16 +311,26 @@ var quentaroFiles = {
 
   // Stores the file at `path` (or removes its record when it is gone).
   store(path) {
-    if (!this.database) return;
+    if (!this.database) return this.tell(this.why(null));
     let contents = null;
     try {
       contents = FS.readFile(path);
     } catch {}
     ++this.pending;
+    let done = false;
+    // A store ends once: complete, or an error and the abort that follows
+    // it, or an abort alone (storage full).
     const finished = (error) => {
+      if (done) return;
+      done = true;
       --this.pending;
-      if (error) console.warn('QUENTARO could not store its high scores:', error);
-      else if (this.channel) this.channel.postMessage(path);
+      if (error) {
+        console.warn('QUENTARO could not store its high scores:', error);
+        this.tell(this.why(error));
+      } else {
+        this.tell('');
+        if (this.channel) this.channel.postMessage(path);
+      }
     };
     try {
       const transaction = this.database.transaction('FILE_DATA', 'readwrite');
@@ -310,8 +340,9 @@ var quentaroFiles = {
       transaction.oncomplete = () => finished(null);
       transaction.onerror = (event) => {
         event.preventDefault();
-        finished(transaction.error);
+        finished(transaction.error || event.target.error);
       };
+      transaction.onabort = () => finished(transaction.error || new DOMException('', 'AbortError'));
     } catch (error) {
       finished(error);
     }
@@ -373,16 +404,50 @@ Module['preRun'].push(() => {
 });
 
 // A recorded game to watch: ?playback=FILE for a file served beside the page,
-// or a file dropped on the page (kept for the reload that plays it).
+// or a file dropped on the page (kept in the browser's database for the
+// reload that plays it, whatever its size up to the largest recording).
 const quentaroPlayback = {
+  largest: 64 << 20,  // bytes: the program reads no larger recording
+  key: '/dropped.qrec',  // its record, outside the folder of the stored files
+
+  // The database's records, to `use` (a function of the object store) in a
+  // transaction of `mode`; a promise of what `use` gives.
+  records(mode, use) {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(quentaroFiles.folder, 21);
+      request.onupgradeneeded = () => {
+        request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      };
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const database = request.result;
+        const transaction = database.transaction('FILE_DATA', mode);
+        const result = use(transaction.objectStore('FILE_DATA'));
+        transaction.oncomplete = () => {
+          database.close();
+          resolve(result.result);
+        };
+        transaction.onabort = () => {
+          database.close();
+          reject(transaction.error || new DOMException('', 'AbortError'));
+        };
+      };
+    });
+  },
+
   fetch() {
     const asked = new URLSearchParams(location.search).get('playback');
     if (!asked) return;
     addRunDependency('quentaro-playback');
-    const dropped = asked === 'dropped' ? sessionStorage.getItem('quentaro-playback') : null;
-    this.given = dropped !== null ? sessionStorage.getItem('quentaro-playback-name') ?? '' : asked;
-    const bytes = dropped !== null
-      ? Promise.resolve(Uint8Array.from(atob(dropped), (c) => c.charCodeAt(0)))
+    const dropped = asked === 'dropped';
+    this.given = asked;
+    const bytes = dropped
+      ? this.records('readonly', (records) => records.get(this.key)).then((record) => {
+        if (!record) return Promise.reject('it is no longer kept in this browser');
+        this.given = record.name;
+        this.records('readwrite', (records) => records.delete(this.key)).catch(() => {});
+        return record.contents;
+      })
       : fetch(asked).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.status)))
         .then((b) => new Uint8Array(b));
     // A recording that cannot be had ends the page at once, saying so; the
@@ -390,7 +455,8 @@ const quentaroPlayback = {
     bytes.then((b) => {
       FS.writeFile('/playback.qrec', b);
       removeRunDependency('quentaro-playback');
-    }, (e) => quentaroEnded(0, `The recorded game ${asked} could not be fetched (${e}).`));
+    }, (e) => quentaroEnded(0, `The recorded game ${dropped ? 'dropped on the page' : asked} ` +
+      `could not be fetched (${e}).`));
   },
   // The recording as the player named it: the address asked for, or the
   // dropped file's name.
@@ -406,13 +472,16 @@ const quentaroPlayback = {
     event.preventDefault();
     const file = event.dataTransfer && event.dataTransfer.files[0];
     if (!file) return;
-    file.arrayBuffer().then((buffer) => {
-      let text = '';
-      for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
-      sessionStorage.setItem('quentaro-playback', btoa(text));
-      sessionStorage.setItem('quentaro-playback-name', file.name);
-      location.search = '?playback=dropped';
-    });
+    if (file.size > this.largest) {
+      quentaroFiles.tell(`${file.name} is not played: a recorded game is at most 64 MB`);
+      return;
+    }
+    file.arrayBuffer()
+      .then((buffer) => this.records('readwrite', (records) => records.put(
+        { timestamp: new Date(), name: file.name, contents: new Uint8Array(buffer) }, this.key)))
+      .then(() => (location.search = '?playback=dropped'), (error) => quentaroFiles.tell(
+        `${file.name} is not played: ` + (error && error.name === 'QuotaExceededError'
+          ? 'browser storage is full' : 'this browser keeps no storage for the page')));
   },
 };
 addEventListener('dragover', (event) => event.preventDefault());
