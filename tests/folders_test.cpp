@@ -1,6 +1,7 @@
 #include "launcher/folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
@@ -68,6 +69,10 @@ TEST(Folders, PicturesFolderFromTheDesktopsUserDirs) {
   WriteWholeFile("user-dirs.dirs", "XDG_PICTURES_DIR=\"/srv/shots\"\n");
   EXPECT_EQ(PicturesDirectory(), "/srv/shots");
   WriteWholeFile("user-dirs.dirs", "XDG_PICTURES_DIR=\"relative\"\n");
+  EXPECT_EQ(PicturesDirectory(),
+            "/home/player/Pictures");  // A pipe in its place keeps nothing waiting.
+  fs::remove("user-dirs.dirs");
+  ASSERT_EQ(mkfifo("user-dirs.dirs", 0600), 0);
   EXPECT_EQ(PicturesDirectory(), "/home/player/Pictures");
 }
 

@@ -1,7 +1,8 @@
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "launcher/folders.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -21,7 +22,10 @@ std::string XdgBase(const char* variable, const char* underHome) {
 // The value of XDG_PICTURES_DIR="$HOME/..." in user-dirs.dirs, or empty.
 std::string PicturesFromUserDirs() {
   const std::string config = XdgBase("XDG_CONFIG_HOME", ".config");
-  std::ifstream dirs(config + "/user-dirs.dirs");
+  // A pipe, a device or a giant is no list of the desktop's folders.
+  std::string text;
+  if (ReadFileGuarded(config + "/user-dirs.dirs", 1 << 16, text) != 0) return "";
+  std::istringstream dirs(text);
   const std::string key = "XDG_PICTURES_DIR=\"";
   std::string found;
   for (std::string line; std::getline(dirs, line);) {
