@@ -8,7 +8,7 @@
 //   for a key, over 20 s (goal: 3 % of a core);
 // - the tick: the ball's period at levels 1, 5 and 9, read off the canvas at
 //   every display frame over straight stretches of its flight (goal: within
-//   1 % of the level's delay, 40 - 3 x level ms);
+//   0.5 % of the level's delay, 40 - 3 x level ms);
 // - presenting in a 1920 x 1080 page during play: the page's own work per
 //   display frame (its animation-frame callbacks) and the browser's
 //   processor time;
@@ -16,7 +16,10 @@
 //   share of shown pixels in the picture's own colours beside the same share
 //   for the picture scaled sharply by hand (goal: 0.95 of it at every size);
 // - the browser's processor time at the title before and after a key, paused
-//   and on the end screen (goal: 0.5 % of a core each).
+//   and on the end screen (goal: 0.5 % of a core each);
+// - a cold load over a slow line (50 KB/s, 150 ms each way), served as the
+//   bundled server serves it: when the loading line shows and when the
+//   title is finished (goal: the line at once, the title within 2.5 s).
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
@@ -242,9 +245,9 @@ async function tickAtLevel(level, seconds = 15) {
   const delay = 40 - 3 * level;
   const { ticks, period } = tickPeriod(samples);
   const off = (100 * (period - delay)) / delay;
-  const met = Math.abs(off) <= 1 ? 'met' : 'MISSED';
+  const met = Math.abs(off) <= 0.5 ? 'met' : 'MISSED';
   console.log(`tick at level ${level}: ${period.toFixed(2)} ms over ${ticks} ticks,` +
-    ` delay ${delay} ms, ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 1 %) ${met}`);
+    ` delay ${delay} ms, ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 0.5 %) ${met}`);
 }
 
 async function sharpAt(width, height) {
@@ -287,7 +290,35 @@ async function idleCpu(seconds = 10) {
   }
 }
 
+async function slowLoad(loads = 3) {
+  const lines = [], titles = [];
+  for (let i = 0; i < loads; ++i) {
+    const browser = await openPage(folder);
+    const { page } = browser;
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
+      downloadThroughput: 50 * 1024, uploadThroughput: 50 * 1024 });
+    await page.addInitScript(recordFrames);
+    const start = Date.now();
+    await page.goto(browser.url, { waitUntil: 'commit' });
+    await page.waitForSelector('#status', { state: 'visible' });
+    lines.push(Date.now() - start);
+    await page.waitForFunction(() => Module.firstFrameAt, null, { timeout: 30000 });
+    await page.waitForTimeout(1500);
+    const log = await page.evaluate(() => window.frameLog);
+    const final = log[log.length - 1][1];
+    titles.push(log.find(([, hash]) => hash === final)[0]);
+    await browser.close();
+  }
+  const worst = Math.max(...titles);
+  console.log(`cold load at 50 KB/s, 150 ms: loading line after ${lines.join(', ')} ms` +
+    ` (from the request), title after ${titles.map((t) => t.toFixed(0)).join(', ')} ms` +
+    ` (goal: 2500 ms) ${worst <= 2500 ? 'met' : 'MISSED'}`);
+}
+
 downloadSize();
+await slowLoad();
 for (const [width, height] of [[1600, 1000], [1366, 768], [1920, 1080]]) await sharpAt(width, height);
 await idleCpu();
 await titleTime();
