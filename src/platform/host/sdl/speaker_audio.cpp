@@ -18,7 +18,9 @@ SDL_AudioDeviceID SpeakerAudio::OpenDevice(SDL_AudioSpec* have) {
   want.freq = SpeakerWave::SampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 240;  // 5 ms
+  // 10 ms a buffer: a sound server wakes half as often as for 5 ms, and a
+  // change still sounds within 20 ms (the buffer and 10 ms; LatencyMicros).
+  want.samples = 480;
   want.callback = Callback;
   want.userdata = this;
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, have, 0);
