@@ -4,7 +4,9 @@
 // quentaro-server started here on a new SQLite file. With "kill", the
 // server is killed with SIGKILL halfway and started again on the same file.
 // Then every run that was answered 201 must be in the table, byte for byte,
-// and no run may be stored without its entries.
+// and no run may be stored without its entries. QUENTARO_LOAD_POSTGRES set
+// to a connection string puts the table in that PostgreSQL database instead
+// (its tables are dropped first).
 //
 //   bench/server/server_load 60 16 [kill] [CHECKERS]
 //
@@ -12,6 +14,7 @@
 // server's CPU time, its checks' included), a 201's median and 99th
 // percentile latency, and the count of runs lost.
 #include <httplib.h>
+#include <libpq-fe.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -43,6 +46,10 @@ struct Server {
   int port = 0;
 };
 
+// The table's database: the SQLite file, or with QUENTARO_LOAD_POSTGRES a
+// PostgreSQL connection string (its tables emptied first).
+const char* Postgres() { return std::getenv("QUENTARO_LOAD_POSTGRES"); }
+
 Server StartServer(const std::string& db, const std::string& checkers) {
   int out[2];
   if (pipe(out) != 0) std::abort();
@@ -52,8 +59,8 @@ Server StartServer(const std::string& db, const std::string& checkers) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::vector<std::string> args = {QUENTARO_SERVER_PROGRAM,
-                                   "--db",
-                                   db,
+                                   Postgres() ? "--postgres" : "--db",
+                                   Postgres() ? Postgres() : db,
                                    "--port",
                                    "0",
                                    "--per-minute",
@@ -88,12 +95,24 @@ double ChildrenCpuSeconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-int Count(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+// The number a query counts, in the table's database.
+int Count(const std::string& db, const char* sql) {
   int n = -1;
+  if (Postgres()) {
+    PGconn* connection = PQconnectdb(Postgres());
+    PGresult* result = PQexec(connection, sql);
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) n = std::atoi(PQgetvalue(result, 0, 0));
+    PQclear(result);
+    PQfinish(connection);
+    return n;
+  }
+  sqlite3* connection = nullptr;
+  sqlite3_open(db.c_str(), &connection);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr);
   if (sqlite3_step(statement) == SQLITE_ROW) n = sqlite3_column_int(statement, 0);
   sqlite3_finalize(statement);
+  sqlite3_close(connection);
   return n;
 }
 
@@ -115,6 +134,11 @@ int main(int argc, char** argv) {
   std::string folder = (std::filesystem::temp_directory_path() / "quentaro-load-XXXXXX").string();
   folder = mkdtemp(folder.data());
   const std::string db = folder + "/scores.sqlite";
+  if (Postgres()) {
+    PGconn* connection = PQconnectdb(Postgres());
+    PQclear(PQexec(connection, "DROP TABLE IF EXISTS entries, runs, schema_version"));
+    PQfinish(connection);
+  }
 
   std::atomic<int> port{0};
   Server server = StartServer(db, checkers);
@@ -174,23 +198,21 @@ int main(int argc, char** argv) {
   waitpid(server.pid, nullptr, 0);
   // With the kill, the first server's checks went with it, uncounted.
   const double cpu = ChildrenCpuSeconds();
-  sqlite3* sql = nullptr;
-  sqlite3_open(db.c_str(), &sql);
-  const int halfStored = Count(sql,
+  const int halfStored = Count(db,
                                "SELECT COUNT(*) FROM runs WHERE id NOT IN "
                                "(SELECT run_id FROM entries)") +
-                         Count(sql,
+                         Count(db,
                                "SELECT COUNT(*) FROM entries WHERE run_id NOT IN "
                                "(SELECT id FROM runs)");
-  const int runs = Count(sql, "SELECT COUNT(*) FROM runs");
-  sqlite3_close(sql);
+  const int runs = Count(db, "SELECT COUNT(*) FROM runs");
   std::filesystem::remove_all(folder);
 
   std::sort(latencies.begin(), latencies.end());
   auto percentile = [&](double p) {
     return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(p * (latencies.size() - 1))];
   };
-  std::printf("%d clients for %.1f s, %s checkers%s\n", clients, took, checkers.c_str(),
+  std::printf("%s: %d clients for %.1f s, %s checkers%s\n", Postgres() ? "PostgreSQL" : "SQLite",
+              clients, took, checkers.c_str(),
               kill9 ? ", the server killed (SIGKILL) and started again halfway" : "");
   std::printf("answers: 201 %llu, 200 %llu, 400 %llu, 503 %llu, none (no server) %llu\n",
               static_cast<unsigned long long>(answered[201]),
