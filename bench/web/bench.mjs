@@ -173,13 +173,16 @@ function sampleBall(seconds) {
     const context = canvas.getContext('2d');
     const end = performance.now() + seconds * 1000;
     const step = (now) => {
-      const data = context.getImageData(0, 52, 640, 428).data;  // below the Deflector
+      // Below the Deflector, in the picture's pixels (the canvas holds each
+      // as k x k).
+      const k = canvas.width / 640;
+      const data = context.getImageData(0, 52 * k, 640 * k, 428 * k).data;
       let n = 0, sx = 0, sy = 0;
       for (let i = 0; i < data.length; i += 4) {
         if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) {
           ++n;
-          sx += (i / 4) % 640;
-          sy += Math.floor(i / 4 / 640);
+          sx += ((i / 4) % (640 * k)) / k;
+          sy += Math.floor(i / 4 / (640 * k)) / k;
         }
       }
       samples.push(n ? [now, sx / n, sy / n] : [now, null, null]);
