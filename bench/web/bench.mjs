@@ -169,20 +169,19 @@ async function titleTime(loads = 5) {
 function sampleBall(seconds) {
   return new Promise((done) => {
     const samples = [];
-    const canvas = document.getElementById('screen');
-    const context = canvas.getContext('2d');
+    const source = quentaroPicture.source.getContext('2d');
     const end = performance.now() + seconds * 1000;
     const step = (now) => {
-      // Below the Deflector, in the picture's pixels (the canvas holds each
-      // as k x k).
-      const k = canvas.width / 640;
-      const data = context.getImageData(0, 52 * k, 640 * k, 428 * k).data;
+      // Below the Deflector, from the page's own copy of the picture at its
+      // 640 x 480 (reading the shown canvas, at a whole factor, would cost
+      // the page more than the game's ticks can spare).
+      const data = source.getImageData(0, 52, 640, 428).data;
       let n = 0, sx = 0, sy = 0;
       for (let i = 0; i < data.length; i += 4) {
         if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) {
           ++n;
-          sx += ((i / 4) % (640 * k)) / k;
-          sy += Math.floor(i / 4 / (640 * k)) / k;
+          sx += (i / 4) % 640;
+          sy += Math.floor(i / 4 / 640);
         }
       }
       samples.push(n ? [now, sx / n, sy / n] : [now, null, null]);
