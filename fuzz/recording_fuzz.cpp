@@ -11,9 +11,9 @@
 
 #include "platform/crt.h"
 #include "platform/host/replay/headless_host.h"
-#include "platform/replay/hash.h"
 #include "platform/replay/recording.h"
 #include "platform/system.h"
+#include "resigned.h"
 #include "timed.h"
 
 namespace {
@@ -46,12 +46,7 @@ void Try(std::string_view bytes) {
 void FuzzOne(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   Try(bytes);
-  if (bytes.size() < 8) return;
-  RunHash sum;
-  sum.AddBytes(bytes.data(), bytes.size() - 8);
-  const uint64_t value = sum.Value();
-  for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>(value >> (8 * i));
-  Try(bytes);
+  if (bytes.size() >= 8) Try(Resigned(bytes));
 }
 
 }  // namespace

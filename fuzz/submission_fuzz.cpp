@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/datadir.h"
-#include "platform/replay/hash.h"
+#include "resigned.h"
 #include "server/escape.h"
 #include "server/run_check.h"
 #include "shell/program.h"
@@ -40,12 +40,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
   SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
   std::string bytes(reinterpret_cast<const char*>(data), size);
   Try(bytes);
-  if (bytes.size() < 8) return;
-  RunHash sum;
-  sum.AddBytes(bytes.data(), bytes.size() - 8);
-  const uint64_t value = sum.Value();
-  for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>(value >> (8 * i));
-  Try(bytes);
+  if (bytes.size() >= 8) Try(Resigned(bytes));
 }
 
 }  // namespace

@@ -6,9 +6,7 @@
 #include <iostream>
 #include <thread>
 
-#include "server/postgres_database.h"
 #include "server/score_server.h"
-#include "server/sqlite_database.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
@@ -27,13 +25,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<ScoreStore> store;
   try {
-    std::unique_ptr<Database> db;
-    if (!options.postgres.empty()) {
-      db = std::make_unique<PostgresDatabase>(options.postgres);
-    } else {
-      db = std::make_unique<SqliteDatabase>(options.sqlitePath);
-    }
-    store = std::make_unique<ScoreStore>(std::move(db));
+    store = std::make_unique<ScoreStore>(options);
   } catch (const DatabaseError& error) {
     std::cerr << "quentaro-server: " << error.what() << "\n";
     return 1;

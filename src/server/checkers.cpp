@@ -74,6 +74,21 @@ struct Request {
   RunLimits limits;
 };
 
+// A request as one message on the socket, with room for its two handles.
+struct RequestMessage {
+  Request request{};
+  char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  iovec data{&request, sizeof request};
+  msghdr message{};
+  RequestMessage() {
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+  }
+  RequestMessage(const RequestMessage&) = delete;
+};
+
 // One check: the run played in a process of its own under its limits, and
 // what came of it written to `answer`.
 [[noreturn]] void Supervise(void (*program)(), int run, int answer, const RunLimits& limits) {
@@ -130,14 +145,9 @@ void ReapChecks(int) {
   reap.sa_handler = ReapChecks;
   sigaction(SIGCHLD, &reap, nullptr);
   for (;;) {
-    Request request{};
-    char control[CMSG_SPACE(2 * sizeof(int))];
-    iovec data{&request, sizeof request};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    RequestMessage m;
+    msghdr& message = m.message;
+    const Request& request = m.request;
     const ssize_t got = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) _exit(0);  // the server is gone
@@ -190,14 +200,10 @@ RunCheck Checkers::Check(std::string_view bytes, const RunLimits& limits) {
     return {false, Busy, {}};
   }
   WriteAll(run, std::string(bytes));
-  Request request{limits};
-  char control[CMSG_SPACE(2 * sizeof(int))] = {};
-  iovec data{&request, sizeof request};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  RequestMessage m;
+  m.request.limits = limits;
+  msghdr& message = m.message;
+  const Request& request = m.request;
   cmsghdr* header = CMSG_FIRSTHDR(&message);
   header->cmsg_level = SOL_SOCKET;
   header->cmsg_type = SCM_RIGHTS;

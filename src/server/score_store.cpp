@@ -1,5 +1,8 @@
 #include "server/score_store.h"
 
+#include "server/postgres_database.h"
+#include "server/sqlite_database.h"
+
 namespace {
 
 // The schema, one step a migration; a database is brought up to the last.
@@ -64,6 +67,17 @@ ScoreStore::ScoreStore(std::unique_ptr<Database> database) : db_(std::move(datab
   db_->Prepare("delete_run", "DELETE FROM runs WHERE id = $1 RETURNING id");
 }
 
+namespace {
+
+std::unique_ptr<Database> OpenDatabase(const ServerOptions& options) {
+  if (!options.postgres.empty()) return std::make_unique<PostgresDatabase>(options.postgres);
+  return std::make_unique<SqliteDatabase>(options.sqlitePath);
+}
+
+}  // namespace
+
+ScoreStore::ScoreStore(const ServerOptions& options) : ScoreStore(OpenDatabase(options)) {}
+
 std::vector<TableEntry> ScoreStore::EntriesOf(int64_t runId) {
   std::vector<TableEntry> entries;
   for (const SqlRow& row : db_->Run("run_entries", {SqlValue::Of(runId)})) {
@@ -85,31 +99,23 @@ std::vector<TableEntry> ScoreStore::AddRun(const std::string& hash, const std::s
                                            const std::vector<SavedEntry>& entries,
                                            const std::string& submittedAt, bool& added) {
   std::lock_guard lock(mutex_);
-  db_->Execute("BEGIN");
   int64_t runId = 0;
-  try {
+  InTransaction([&] {
     const std::vector<SqlRow> inserted = db_->Run(
         "insert_run", {SqlValue::Of(hash), SqlValue::BlobOf(recording), SqlValue::Of(submittedAt)});
     added = !inserted.empty();
-    if (added) {
-      runId = Number(inserted[0][0]);
-      for (size_t i = 0; i < entries.size(); ++i) {
-        const SavedEntry& e = entries[i];
-        db_->Run("insert_entry",
-                 {SqlValue::Of(runId), SqlValue::Of(static_cast<int64_t>(i)), SqlValue::Of(e.name),
-                  SqlValue::Of(e.score), SqlValue::Of(static_cast<int64_t>(e.level))});
-      }
-    } else {
+    if (!added) {
       runId = Number(db_->Run("find_run", {SqlValue::Of(hash)}).at(0).at(0));
+      return;
     }
-    db_->Execute("COMMIT");
-  } catch (...) {
-    try {
-      db_->Execute("ROLLBACK");
-    } catch (const DatabaseError&) {
+    runId = Number(inserted[0][0]);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const SavedEntry& e = entries[i];
+      db_->Run("insert_entry",
+               {SqlValue::Of(runId), SqlValue::Of(static_cast<int64_t>(i)), SqlValue::Of(e.name),
+                SqlValue::Of(e.score), SqlValue::Of(static_cast<int64_t>(e.level))});
     }
-    throw;
-  }
+  });
   return EntriesOf(runId);
 }
 
@@ -133,11 +139,18 @@ std::optional<std::string> ScoreStore::Recording(int64_t runId) {
 
 bool ScoreStore::RemoveRun(int64_t runId) {
   std::lock_guard lock(mutex_);
-  db_->Execute("BEGIN");
   bool removed = false;
-  try {
+  InTransaction([&] {
     db_->Run("delete_entries", {SqlValue::Of(runId)});
     removed = !db_->Run("delete_run", {SqlValue::Of(runId)}).empty();
+  });
+  return removed;
+}
+
+void ScoreStore::InTransaction(const std::function<void()>& work) {
+  db_->Execute("BEGIN");
+  try {
+    work();
     db_->Execute("COMMIT");
   } catch (...) {
     try {
@@ -146,5 +159,4 @@ bool ScoreStore::RemoveRun(int64_t runId) {
     }
     throw;
   }
-  return removed;
 }

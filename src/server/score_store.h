@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "server/database.h"
 #include "server/run_check.h"
+#include "server/server_options.h"
 
 struct TableEntry {
   int64_t runId = 0;
@@ -24,6 +26,9 @@ class ScoreStore {
  public:
   // Brings the schema up to date and prepares the statements; throws DatabaseError.
   explicit ScoreStore(std::unique_ptr<Database> database);
+  // The same on the database the options name: PostgreSQL when given, else
+  // the SQLite file.
+  explicit ScoreStore(const ServerOptions& options);
 
   // The entries of the run stored with this content hash, or nothing.
   std::optional<std::vector<TableEntry>> FindRun(const std::string& hash);
@@ -40,6 +45,8 @@ class ScoreStore {
 
  private:
   std::vector<TableEntry> EntriesOf(int64_t runId);
+  // Runs `work` in one transaction: all of it is stored, or none.
+  void InTransaction(const std::function<void()>& work);
   std::mutex mutex_;
   std::unique_ptr<Database> db_;
 };

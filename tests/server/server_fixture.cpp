@@ -8,8 +8,6 @@
 #include <filesystem>
 
 #include "platform/datadir.h"
-#include "server/postgres_database.h"
-#include "server/sqlite_database.h"
 #include "shell/program.h"
 
 namespace {
@@ -92,13 +90,7 @@ void ServerTest::Start(ServerOptions options, void (*program)()) {
   StopServer();
   options.port = 0;
   options_ = options;
-  std::unique_ptr<Database> db;
-  if (!options.postgres.empty()) {
-    db = std::make_unique<PostgresDatabase>(options.postgres);
-  } else {
-    db = std::make_unique<SqliteDatabase>(options.sqlitePath);
-  }
-  store_ = std::make_unique<ScoreStore>(std::move(db));
+  store_ = std::make_unique<ScoreStore>(options);
   server_ = std::make_unique<ScoreServer>(options, *store_, program ? program : RunProgram);
   ASSERT_TRUE(server_->Bind());
   options_.port = server_->Port();

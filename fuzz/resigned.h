@@ -1,0 +1,17 @@
+// Any bytes as a recording whose last 8 bytes are made the checksum of the
+// rest, so that a fuzzer reaches past the checksum.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/replay/hash.h"
+
+inline std::string Resigned(std::string bytes) {
+  if (bytes.size() < 8) return bytes;
+  RunHash sum;
+  sum.AddBytes(bytes.data(), bytes.size() - 8);
+  const uint64_t value = sum.Value();
+  for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
