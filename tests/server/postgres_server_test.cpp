@@ -36,9 +36,13 @@ TEST(PostgresShared, TwoServersShareOneTable) {
   options.postgres = connection;
   std::unique_ptr<ScoreServer> servers[2];
   std::thread serving[2];
+  // Both made before either serves: a server's checks are forked from a
+  // process made while it has a single thread.
   for (int i = 0; i < 2; ++i) {
     servers[i] = std::make_unique<ScoreServer>(options, *stores[i], RunProgram);
     ASSERT_TRUE(servers[i]->Bind());
+  }
+  for (int i = 0; i < 2; ++i) {
     serving[i] = std::thread([&, i] { servers[i]->Serve(); });
     while (!servers[i]->Serving()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
