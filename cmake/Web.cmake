@@ -30,7 +30,7 @@ set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
   LINK_DEPENDS "${WEB_DIR}/web_pre.js;${WEB_DIR}/index.html;${WEB_DIR}/service_worker.js;${DRIVER_FILES}")
 target_link_options(quentaro_web PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=WebYield,WebWait -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=_main,_WebFrame,_WebGameInProgress --pre-js ${WEB_DIR}/web_pre.js
+  -sEXPORTED_FUNCTIONS=_main,_WebFrame,_WebGameInProgress,_WebPlaybackSeek --pre-js ${WEB_DIR}/web_pre.js
   --preload-file ${QUENTARO_NATIVE_BUILD_DIR}/data@/data)
 # The page names its version: the project's, given once at the top of CMakeLists.txt.
 set(QUENTARO_VERSION ${PROJECT_VERSION})

@@ -45,8 +45,12 @@ int main(int argc, char** argv) {
   }
   host.NoteAtStart(warning);
   host.NoteAtStart(UnwritableFolderNote(settings));
-  if (!settings.playback.empty()) return PlayBackRecordedGame(host, settings.playback);
-  if (settings.playbackRank > 0) return PlayBackRank(host, settings.playbackRank);
+  if (!settings.playback.empty()) {
+    return PlayBackRecordedGame(host, settings.playback, settings.skipWaits == SkipWaits::Always);
+  }
+  if (settings.playbackRank > 0) {
+    return PlayBackRank(host, settings.playbackRank, settings.skipWaits != SkipWaits::Never);
+  }
   // Nothing is ever sent unless the player named a server.
   const bool share = !settings.scoreServer.empty();
   if (share) {

@@ -13,6 +13,7 @@
 #include "platform/replay/player.h"
 #include "platform/replay/recorder.h"
 #include "platform/safe_files.h"
+#include "play/score.h"
 #include "shared_table.h"
 #include "shell/program.h"
 
@@ -40,6 +41,36 @@ void SaveAtExit() {
   if (recordingSaved || SaveRecordingOnce(recorder->Snapshot())) return;
   std::fflush(nullptr);
   std::_Exit(1);
+}
+
+// How far a run has come, as a bar of 20.
+std::string ProgressBar(double done) {
+  const int filled = static_cast<int>(done * 20 + 0.5);
+  std::string bar;
+  for (int i = 0; i < 20; ++i) bar += i < filled ? "\u2588" : "\u2591";
+  return bar;
+}
+
+void EndPlayback(SdlHost& host, const PlaybackResult& result) {
+  int code = 0;
+  switch (result.kind) {
+    case PlaybackResult::Kind::Same:
+      host.Note("The recorded game is over", NoteMicros);
+      std::printf("The recorded game is over.\n");
+      break;
+    case PlaybackResult::Kind::Stopped:
+      host.Note("Playback stopped", NoteMicros);
+      std::printf("Playback stopped.\n");
+      break;
+    case PlaybackResult::Kind::Diverged:
+      host.Note("This recording plays differently here: " + result.reason, NoteMicros);
+      std::printf("%s\n", result.message.c_str());
+      code = 1;
+      break;
+  }
+  std::fflush(stdout);
+  host.WaitUntil(host.Now() + NoteMicros);
+  host.Exit(code);
 }
 
 }  // namespace
@@ -102,60 +133,35 @@ std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream
   return 2;
 }
 
-int PlayBackRank(SdlHost& host, int rank) {
+int PlayBackRank(SdlHost& host, int rank, bool skipKeyWaits) {
   std::string error;
   const std::string path = ReplayOfRank(rank, error);
   if (path.empty()) {
     std::fprintf(stderr, "quentaro: %s\n", error.c_str());
     return 1;
   }
-  return PlayBackRecordedGame(host, path);
+  return PlayBackRecordedGame(host, path, skipKeyWaits);
 }
 
-int PlayBackRecordedGame(SdlHost& host, const std::string& path) {
+int PlayBackRecordedGame(SdlHost& host, const std::string& path, bool skipKeyWaits) {
   static Recording recording;
   std::string error;
   if (!LoadRecording(path, recording, error)) {
     std::fprintf(stderr, "quentaro: %s\n", error.c_str());
     return 1;
   }
-  static Player player(recording, true);
-  player.onEnd = [&host](const PlaybackResult& result) {
-    int code = 0;
-    switch (result.kind) {
-      case PlaybackResult::Kind::Same:
-        host.Note("The recorded game is over", NoteMicros);
-        std::printf("The recorded game is over.\n");
-        break;
-      case PlaybackResult::Kind::Stopped:
-        host.Note("Playback stopped", NoteMicros);
-        std::printf("Playback stopped.\n");
-        break;
-      case PlaybackResult::Kind::Diverged:
-        host.Note("This recording plays differently here: " + result.reason, NoteMicros);
-        std::printf("%s\n", result.message.c_str());
-        code = 1;
-        break;
-    }
-    std::fflush(stdout);
-    host.WaitUntil(host.Now() + NoteMicros);
-    host.Exit(code);
+  static PlaybackHost playback(host);
+  playback.showProgress = [&host](const std::string& line, double done, int64_t lasting) {
+    host.Note(line + "  " + ProgressBar(done), lasting);
   };
-  // A game behind a high score is watched from its start: what came before
-  // it in the run plays at once.
-  static PlaybackHost playback(host, player);
-  SetHost(&playback);
-  auto watch = [&host]() {
-    playback.RunAhead(false);
-    host.Note("A recorded game: hold Esc to stop", NoteMicros);
-  };
-  if (recording.watchFrom > 0) {
-    playback.RunAhead(true);
-    player.onWatchFrom = watch;
-  } else {
-    watch();
-  }
-  player.Start();
-  RunProgram();
+  playback.score = []() { return static_cast<long>(score); };
+  host.Note(
+      "A recorded game: Space pauses, Left and Right change the speed, PageUp and PageDown, "
+      "Home and 0 to 9 go elsewhere in it; hold Esc to stop",
+      NoteMicros);
+  PlayWatched(playback, recording, RunProgram, [&host, skipKeyWaits](Player& player) {
+    player.skipKeyWaits = skipKeyWaits;
+    player.onEnd = [&host](const PlaybackResult& result) { EndPlayback(host, result); };
+  });
   return 0;
 }

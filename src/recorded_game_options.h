@@ -23,9 +23,10 @@ void RecordRun(const std::string& path, bool keepReplays, bool share);
 // When not, one line on `errors` and the exit code 2.
 std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream& errors);
 
-// Plays the recording in `path` in the window at its original pace, with the
-// player's files untouched, then ends the program. Returns only when the file
-// cannot be played, with the exit code.
-int PlayBackRecordedGame(SdlHost& host, const std::string& path);
+// Plays the recording in `path` in the window at its original pace (with
+// `skipKeyWaits`, a screen waiting for a key only for a moment), with the
+// playback's controls and the player's files untouched, then ends the
+// program. Returns only when the file cannot be played, with the exit code.
+int PlayBackRecordedGame(SdlHost& host, const std::string& path, bool skipKeyWaits);
 // The same with the recorded game behind rank `rank` of the table.
-int PlayBackRank(SdlHost& host, int rank);
+int PlayBackRank(SdlHost& host, int rank, bool skipKeyWaits);

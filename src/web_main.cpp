@@ -14,6 +14,7 @@
 #include "platform/replay/player.h"
 #include "platform/replay/recorder.h"
 #include "platform/safe_files.h"
+#include "play/score.h"
 #include "shell/program.h"
 
 namespace {
@@ -23,10 +24,30 @@ WebHost* host = nullptr;
 // Where the page puts a recorded game to watch (?playback=FILE, or a file
 // dropped on the page).
 constexpr const char* PlaybackFile = "/playback.qrec";
+// How long a watched run's last picture stays before the page says it ended.
+constexpr int64_t EndShown = 3000000;
 
 // The recorded game as the player named it: the address or the file dropped.
 EM_JS(void, WebPlaybackName, (char* name, int size),
       { stringToUTF8(quentaroPlayback.name(), name, size); });
+
+// The page's side of a playback: where to run ahead to (?at=WAITS, after a
+// control went back), the progress line, and going back by loading the page
+// again at the wait asked for.
+EM_JS(double, WebPlaybackFrom, (), {
+  const at = Number(new URLSearchParams(location.search).get('at'));
+  return Number.isSafeInteger(at) && at > 0 ? at : 0;
+});
+EM_JS(void, WebShowProgress, (const char* line, double done, double lasting), {
+  if (Module['onProgress']) Module['onProgress'](UTF8ToString(line), done, lasting / 1000);
+});
+EM_JS(void, WebPlayAgain, (double delays), {
+  const search = new URLSearchParams(location.search);
+  search.set('at', String(delays));
+  location.replace('?' + search.toString());
+});
+
+PlaybackHost* playback = nullptr;
 
 // Plays the recorded game instead of the player's keys, at its own pace, with
 // the browser's high scores untouched; the program ends with it.
@@ -42,15 +63,30 @@ void PlayBack() {
   }
   static Player player(recording, true);
   player.onEnd = [](const PlaybackResult& result) {
-    host->WriteStdout(result.kind == PlaybackResult::Kind::Same ? "The recorded game is over.\n"
-                                                                : result.message + "\n");
+    const bool same = result.kind == PlaybackResult::Kind::Same;
+    // The run's last picture stays a moment, saying so, as in a window.
+    const std::string said = same ? "The recorded game is over"
+                                  : "This recording plays differently here: " + result.reason;
+    WebShowProgress(said.c_str(), 1, static_cast<double>(EndShown));
+    host->WaitUntil(host->Now() + EndShown);
+    host->WriteStdout(same ? "The recorded game is over.\n" : result.message + "\n");
     host->Exit(0);
   };
-  static PlaybackHost playback(*host, player);
-  SetHost(&playback);
+  static PlaybackHost watched(*host);
+  playback = &watched;
+  watched.restart = [](uint64_t delays) {
+    WebPlayAgain(static_cast<double>(delays));
+    for (;;) host->WaitUntil(host->Now() + 1000000);  // until the page goes
+  };
+  watched.showProgress = [](const std::string& line, double done, int64_t lasting) {
+    WebShowProgress(line.c_str(), done, static_cast<double>(lasting));
+  };
+  watched.score = []() { return static_cast<long>(score); };
+  SetHost(&watched);
   // A game behind a high score is watched from its start.
-  playback.RunAhead(recording.watchFrom > 0);
-  player.onWatchFrom = []() { playback.RunAhead(false); };
+  watched.RunAhead(recording.watchFrom > 0);
+  player.onWatchFrom = []() { playback->RunAhead(false); };
+  watched.Play(player, static_cast<uint64_t>(WebPlaybackFrom()));
   player.Start();
 }
 
@@ -99,6 +135,12 @@ void StartTableIfNone() {
 // The page calls this at the display frame after the program asked for one.
 extern "C" EMSCRIPTEN_KEEPALIVE const WebPicture* WebFrame() {
   return host != nullptr ? host->Frame() : nullptr;
+}
+
+// A click on the progress line of a recorded game being watched, `done` of
+// the way along it.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPlaybackSeek(double done) {
+  if (playback != nullptr) playback->SeekTo(done);
 }
 
 // The page asks before it is closed while this is true.

@@ -291,6 +291,7 @@ PlaybackResult PlayInWindow(Player& player, PlaybackHost& playback, bool ahead =
   SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
   SetHost(&playback);
   playback.RunAhead(ahead);
+  playback.Play(player);
   player.Start();
   PlaybackResult result{PlaybackResult::Kind::Diverged, "", 0};
   try {
@@ -316,7 +317,7 @@ TEST(RecordedGameTest, AWindowRunsAheadToWhereARecordingIsWatchedFrom) {
   ASSERT_GT(recording.watchFrom, 0u);
   Player player(recording, true);
   HeadlessHost window(player);
-  PlaybackHost playback(window, player);
+  PlaybackHost playback(window);
   int64_t windowTimeAtSwitch = -1;
   player.onWatchFrom = [&]() {
     windowTimeAtSwitch = window.Now();
@@ -367,7 +368,7 @@ TEST(RecordedGameTest, AWindowPlaysARunWhoseKeysCameAfterLooksThatFoundNothing) 
   ASSERT_GT(recording.keystrokes.front().read, 8u);
   Player player(recording, true);
   PageKeyboard page(player);
-  PlaybackHost playback(page, player);
+  PlaybackHost playback(page);
   const PlaybackResult result = PlayInWindow(player, playback);
   EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
 }
@@ -378,7 +379,7 @@ TEST(RecordedGameTest, AWindowSaysSoWhenTheGameWaitsForAKeyTheRecordingLacks) {
   recording.keystrokes.pop_back();  // the "5"
   Player player(recording, true);
   PageKeyboard page(player);
-  PlaybackHost playback(page, player);
+  PlaybackHost playback(page);
   const PlaybackResult result = PlayInWindow(player, playback);
   EXPECT_EQ(result.kind, PlaybackResult::Kind::Diverged);
   EXPECT_FALSE(result.reason.empty());

@@ -199,6 +199,25 @@ const std::vector<Rule>& Rules() {
        [](const Settings& settings) {
          return settings.scoreServer.empty() ? std::string("none") : settings.scoreServer;
        }},
+      {{"skip_waits", "yes, no or ranks", "WHEN",
+        "a watched run skips its time on menus and waiting for keys: yes, no, or ranks "
+        "(for --playback-rank only, the default)"},
+       [](Settings& settings, std::string_view value) {
+         const std::string when = Lower(value);
+         if (when == "ranks") {
+           settings.skipWaits = SkipWaits::Ranks;
+         } else if (std::optional<bool> yes = ParseYesNo(when)) {
+           settings.skipWaits = *yes ? SkipWaits::Always : SkipWaits::Never;
+         } else {
+           return false;
+         }
+         return true;
+       },
+       [](const Settings& settings) {
+         return settings.skipWaits == SkipWaits::Ranks    ? "ranks"
+                : settings.skipWaits == SkipWaits::Always ? "yes"
+                                                          : "no";
+       }},
   };
   return rules;
 }

@@ -34,6 +34,10 @@ struct FunctionKeyChord {
   bool operator==(const FunctionKeyChord&) const = default;
 };
 
+// Whether a watched run skips the time it spent on menus and waiting for
+// keys: always, never, or only for the games behind the high scores.
+enum class SkipWaits { Never, Ranks, Always };
+
 struct Settings {
   bool fullscreen = false;
   Scaling scaling = Scaling::Sharp;
@@ -69,6 +73,7 @@ struct Settings {
   std::string verify;
   int playbackRank = 0;
   std::string submit;  // a recorded game to send to the shared table
+  SkipWaits skipWaits = SkipWaits::Ranks;
 
   bool operator==(const Settings&) const = default;
 };

@@ -293,7 +293,7 @@ test('?playback= plays a recorded game from beside the page, then the program en
   await page.route('**/shared.qrec', (route) => route.fulfill({ body: recording }));
   await page.goto(`${browser.url}?playback=shared.qrec`);
   await waitForTitle(page);
-  await page.keyboard.press('4');  // the visitor's keys do not reach the game
+  await page.keyboard.press('x');  // the visitor's keys do not reach the game
   // The recorded run's "3": the high scores, in the default palette's yellow.
   await waitForScreen(page, 'the high scores', (s) => (s.colours.ffff55 ?? 0) > 500);
   await page.waitForSelector('#ended', { state: 'visible', timeout: 10000 });
@@ -306,6 +306,42 @@ test('?playback= plays a recorded game from beside the page, then the program en
   await page.keyboard.press('3');
   await waitForScreen(page, 'the high scores', (s) => (s.colours.ffff55 ?? 0) > 500);
   assert.equal(await page.isHidden('#ended'), true);
+  assert.deepEqual(browser.problems, []);
+});
+
+test('a recorded game being watched answers its controls', async (t) => {
+  const browser = await openPage(folder);
+  const { page } = browser;
+  t.after(() => browser.close());
+  const recording = readFileSync(new URL('../recordings/name_entry.qrec', import.meta.url));
+  await page.route('**/watched.qrec', (route) => route.fulfill({ body: recording }));
+  await page.goto(`${browser.url}?playback=watched.qrec`);
+  await waitForTitle(page);
+  assert.equal(await page.isVisible('#watching'), true);
+  const progress = () => page.textContent('#progress-line');
+  const done = () => page.evaluate(() =>
+    parseFloat(document.getElementById('progress-done').style.width) / 100);
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() =>
+    document.getElementById('progress-line').textContent.startsWith('2x'));
+  await page.keyboard.press('Space');
+  assert.match(await progress(), /^PAUSED/);
+  await page.keyboard.press('Space');
+  // Forward to the middle: the game, its level and score on the line.
+  await page.keyboard.press('5');
+  await page.waitForFunction(() =>
+    /level 1  score +\d+/.test(document.getElementById('progress-line').textContent),
+  null, { timeout: 10000 });
+  assert.ok(await done() >= 0.5, `${await done()}`);
+  // Back to the start: the page plays the run again up to there.
+  await Promise.all([page.waitForURL(/at=0/), page.keyboard.press('Home')]);
+  await waitForTitle(page);
+  // A click near the end of the progress line goes there; the run ends.
+  await page.keyboard.press('ArrowRight');
+  const bar = await page.locator('#progress-bar').boundingBox();
+  await page.mouse.click(bar.x + bar.width * 0.97, bar.y + bar.height / 2);
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 20000 });
+  assert.match(await page.textContent('#ended'), /^The recorded game is over\./);
   assert.deepEqual(browser.problems, []);
 });
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/game_in_progress.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
@@ -22,6 +23,8 @@ constexpr int64_t EscHeldMicros = 1000000;
 // typematic repeat comes at most a second after the key went down.
 constexpr int64_t EscGapMicros = 1100000;
 constexpr int64_t LongestPacedWait = 100000;  // so that a held Esc is seen within this
+// How long a screen waiting for a key is shown when key waits are skipped.
+constexpr int64_t KeyWaitShown = 600000;
 
 }  // namespace
 
@@ -63,7 +66,10 @@ std::string Player::Where() const {
 }
 
 void Player::End(PlaybackResult::Kind kind, const std::string& message, const std::string& reason) {
-  if (paced_ && watching_ && kind == PlaybackResult::Kind::Same) WaitFor(recording_.end.ms);
+  if (paced_ && watching_ && kind == PlaybackResult::Kind::Same) {
+    ShortenKeyWait(recording_.end.ms);
+    WaitFor(recording_.end.ms);
+  }
   PlaybackResult result{kind, message, trace_.delays, reason};
   Stop();
   if (onEnd) onEnd(result);
@@ -96,6 +102,16 @@ void Player::WaitFor(uint64_t ms) {
   }
 }
 
+void Player::ShortenKeyWait(uint64_t ms) {
+  if (!skipKeyWaits) return;
+  // During play the game waits every tick, so a keystroke comes at most a
+  // tick after the last wait began; only a screen waiting for a key is cut.
+  const int64_t due =
+      startMicros_ + static_cast<int64_t>(std::min<uint64_t>(ms, INT64_MAX / 4000)) * 1000;
+  const int64_t latest = std::max(TheHost().Now(), lastDelayAt_ + KeyWaitShown);
+  if (due > latest) startMicros_ -= due - latest;
+}
+
 void Player::WatchFromHere() {
   watching_ = true;
   if (onWatchFrom) onWatchFrom();
@@ -106,6 +122,7 @@ void Player::WatchFromHere() {
 }
 
 bool Player::HostKeystroke(Keystroke key) {
+  if (onHostKeystroke) onHostKeystroke(key);
   if (key.ascii == EscKey) {
     const int64_t now = TheHost().Now();
     if (escLast_ < 0 || now - escLast_ > EscGapMicros) escFirst_ = now;
@@ -136,6 +153,7 @@ static std::string EndDifferences(const RunTrace& trace, const RecordingEnd& end
 
 void Player::ReadBegins() {
   const bool checkpointDue = trace_.ReadBegins();
+  afterRead_ = true;
   CheckStop();
   const RecordingEnd& end = recording_.end;
   if (AtHostEnd()) {
@@ -144,12 +162,16 @@ void Player::ReadBegins() {
     End(PlaybackResult::Kind::Same, "");
   }
   if (trace_.reads > end.reads) Diverged("the run goes on past its recorded end");
-  if (checkpointDue) CompareCheckpoint();
+  if (checkpointDue) {
+    CompareCheckpoint();
+    if (onMark) onMark();  // a screen waits for a key
+  }
   if (!watching_ && trace_.reads >= recording_.watchFrom) WatchFromHere();
   const std::vector<RecordedKeystroke>& keys = recording_.keystrokes;
   for (; nextKey_ < keys.size() && keys[nextKey_].read == trace_.reads; ++nextKey_) {
     const RecordedKeystroke& key = keys[nextKey_];
     if (paced_ && watching_) {
+      ShortenKeyWait(key.ms);
       WaitFor(key.ms);
       CheckStop();
     }
@@ -189,6 +211,15 @@ void Player::CompareCheckpoint() {
 
 void Player::DelayBegins(uint16_t ms) {
   const bool checkpointDue = trace_.DelayBegins(ms);
+  lastDelayAt_ = TheHost().Now();
+  // A tick of play looks at the keyboard once and then waits 40 - 3 x level
+  // ms; a game's other waits (its tones) come after other waits.
+  if (!GameInProgress()) {
+    level_ = 0;
+  } else if (afterRead_ && ms >= 13 && ms <= 37 && (40 - ms) % 3 == 0) {
+    level_ = (40 - ms) / 3;
+  }
+  afterRead_ = false;
   CheckStop();
   const RecordingEnd& end = recording_.end;
   if (checkpointDue) CompareCheckpoint();
@@ -202,6 +233,7 @@ void Player::DelayBegins(uint16_t ms) {
 
 void Player::Milestone() {
   if (trace_.checks.atMilestones) CompareCheckpoint();
+  if (onMark) onMark();
 }
 
 void Player::ProgramEnds(int code) {

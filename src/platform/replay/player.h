@@ -40,6 +40,16 @@ class Player : public RunTap {
   // Called when a paced playback comes to the read it is watched from, after
   // playing what came before as fast as it can.
   std::function<void()> onWatchFrom;
+  // Every keystroke of the window's (the playback's controls).
+  std::function<void(Keystroke)> onHostKeystroke;
+  // A ball is lost, a board ends, or a screen begins to wait for a key.
+  std::function<void()> onMark;
+  // A paced playback spends at most a moment on a screen waiting for a key
+  // (a menu, "press a key"), however long the recorded run spent there.
+  bool skipKeyWaits = false;
+
+  // The level of the game in progress (0: none is).
+  int Level() const { return level_; }
 
   // The host's keyboard: a keystroke the game never sees. Esc held for a
   // second (the keystroke and its typematic repeats) stops the playback.
@@ -54,6 +64,7 @@ class Player : public RunTap {
   [[noreturn]] void NoKeystroke();
 
   const RunTrace& Trace() const { return trace_; }
+  const Recording& Played() const { return recording_; }
 
  private:
   struct MemoryFile {
@@ -88,6 +99,9 @@ class Player : public RunTap {
   void CheckStop();
   void CompareCheckpoint();
   void WaitFor(uint64_t ms);
+  // With skipKeyWaits, brings the moment `ms` closer when the run waited
+  // for a key until then.
+  void ShortenKeyWait(uint64_t ms);
   void WatchFromHere();
   std::string Where() const;
 
@@ -100,6 +114,9 @@ class Player : public RunTap {
   int64_t startMicros_ = 0;
   int64_t escFirst_ = -1, escLast_ = -1;  // the Esc being held
   bool stopAsked_ = false;
+  int64_t lastDelayAt_ = 0;  // when the last wait began
+  bool afterRead_ = false;   // nothing but keyboard reads since the last wait
+  int level_ = 0;
   bool watching_;  // at the original pace
   FileCalls previousCalls_{};
   uint64_t opens_ = 0;

@@ -4,7 +4,8 @@
 # committed recording plays back in the window, ignores the player's keys,
 # ends on the very picture the test host ends on (Print Screen still works)
 # and exits with code 0, leaving the player's high-score file alone. Esc held
-# for a second stops a long one.
+# for a second stops a long one; its controls send it about and it still ends
+# as recorded.
 game=$(realpath "$1")
 final_screen=$(realpath "$2")
 recording=$(realpath "$3")
@@ -86,4 +87,24 @@ timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "the stopped playback 
 wait "$probe_pid" || status=$?
 probe_pid=
 [ "$status" -eq 0 ] || { echo "stopped playback: exit code $status"; exit 1; }
+# The playback's controls: forward to the middle, back to the start, to the
+# last tenth and as fast as it goes; the run still ends exactly as recorded.
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work" "$game" --dir . --playback "$long_recording" \
+  >"$work/out" 2>"$work/err" &
+probe_pid=$!
+focus_window
+sleep 1
+xdotool key 5
+sleep 1
+xdotool key Home
+sleep 1
+xdotool key space
+sleep 0.5
+xdotool key space 9 Right Right Right Right
+wait_for_line "$work/out" "The recorded game is over" 30
+status=0
+timeout 20 tail --pid="$probe_pid" -f /dev/null || { echo "the controlled playback did not end"; exit 1; }
+wait "$probe_pid" || status=$?
+probe_pid=
+[ "$status" -eq 0 ] || { echo "controlled playback: exit code $status"; cat "$work/out"; exit 1; }
 echo "recorded game ok"

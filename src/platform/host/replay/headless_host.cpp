@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/game_in_progress.h"
+#include "platform/graph_state.h"
 #include "platform/host/common/line_editor.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
@@ -15,16 +17,22 @@ void HeadlessHost::Exit(int code) {
                        "the program ended with code " + std::to_string(code), 0};
 }
 
-PlaybackResult PlayHeadless(const Recording& recording, void (*program)()) {
-  Player player(recording, false);
-  HeadlessHost host(player);
-  SetHost(&host);
+void StartRunAfresh() {
   ClearKeyboard();
   RandSeed = 0;
+  Graph() = GraphState{};
+  SetGameInProgress(false);
   VideoMemory& video = Video();
   BlankScreen();
   std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
   video.graphicsMode = false;
+}
+
+PlaybackResult PlayHeadless(const Recording& recording, void (*program)()) {
+  Player player(recording, false);
+  HeadlessHost host(player);
+  SetHost(&host);
+  StartRunAfresh();
   PlaybackResult result{PlaybackResult::Kind::Diverged, "", 0};
   player.Start();
   try {
