@@ -220,7 +220,7 @@ bool KeepReplayOfNewEntry(int folder, const Recording& recording, const std::str
   return true;
 }
 
-std::string ReplayOfRank(int rank, std::string& error) {
+std::string ReplayOfRank(int rank, std::string& error, std::string* entry) {
   std::string table;
   const int failure = ReadFileGuarded(AT_FDCWD, HighScoreFileName, LargestTable, table);
   // With no file yet the game shows the table it starts with, which no game
@@ -237,6 +237,7 @@ std::string ReplayOfRank(int rank, std::string& error) {
   }
   const std::vector<std::string> lines = EntryLines(table);
   const std::string& line = lines[rank - 1];
+  if (entry) *entry = line;
   if (starting) {
     error = "no recorded game for rank " + std::to_string(rank) + " (" + line +
             "): no game has entered the table here yet";

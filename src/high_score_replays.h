@@ -25,5 +25,6 @@ bool KeepReplayOfNewEntry(int folder, const Recording& recording, const std::str
                           const std::string& tableAfter, std::string& error);
 
 // The file of the recorded game behind rank `rank` (1..10) of the table as
-// it stands, or "" with the reason in `error`.
-std::string ReplayOfRank(int rank, std::string& error);
+// it stands, or "" with the reason in `error`; `entry` (when given) gets the
+// entry's line of the table.
+std::string ReplayOfRank(int rank, std::string& error, std::string* entry = nullptr);

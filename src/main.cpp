@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     if (!path->empty()) *path = Utf8String(std::filesystem::absolute(Utf8Path(*path)));
   }
   if (std::optional<int> exitCode = EnterGameFolder(settings, std::cerr)) return *exitCode;
+  if (settings.replays) return ListReplays(std::cout);
   if (std::optional<int> exitCode = CheckRecordingCanBeMade(settings.record, std::cerr)) {
     return *exitCode;
   }

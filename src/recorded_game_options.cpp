@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "high_score_replays.h"
 #include "platform/host/replay/headless_host.h"
@@ -131,6 +133,43 @@ std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream
   errors << "quentaro: cannot record into " << path << ": "
          << (error == EISDIR ? "not a regular file" : FileErrorText(error)) << "\n";
   return 2;
+}
+
+int ListReplays(std::ostream& out) {
+  for (int rank = 1; rank <= 10; ++rank) {
+    std::string error, entry;
+    const std::string path = ReplayOfRank(rank, error, &entry);
+    char number[8];
+    std::snprintf(number, sizeof number, "%2d  ", rank);
+    if (path.empty()) {
+      if (entry.empty()) {  // no table to list
+        out << "quentaro: " << error << "\n";
+        return 1;
+      }
+      out << number << entry << "  no recorded game\n";
+      continue;
+    }
+    Recording recording;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !LoadRecording(path, recording, error)) {
+      out << number << entry << "  " << path << ": " << error << "\n";
+      continue;
+    }
+    // The game is watched from its start: the keystroke that began it.
+    uint64_t from = 0;
+    for (const RecordedKeystroke& key : recording.keystrokes) {
+      if (key.read < recording.watchFrom) from = key.ms;
+    }
+    const uint64_t ms = recording.end.ms - std::min(from, recording.end.ms);
+    char length[32], date[32] = "";
+    std::snprintf(length, sizeof length, "%llu:%02llu", static_cast<unsigned long long>(ms / 60000),
+                  static_cast<unsigned long long>(ms / 1000 % 60));
+    std::tm local{};
+    const time_t when = status.st_mtime;
+    if (localtime_r(&when, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+    out << number << entry << "  " << path << "  " << length << "  " << date << "\n";
+  }
+  return 0;
 }
 
 int PlayBackRank(SdlHost& host, int rank, bool skipKeyWaits) {

@@ -28,5 +28,9 @@ std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream
 // playback's controls and the player's files untouched, then ends the
 // program. Returns only when the file cannot be played, with the exit code.
 int PlayBackRecordedGame(SdlHost& host, const std::string& path, bool skipKeyWaits);
+// Prints the table of the folder the game runs in with, for each entry, the
+// file of its recorded game, the game's length and the file's date, or why
+// it has none. 0, or 1 when the table cannot be read.
+int ListReplays(std::ostream& out);
 // The same with the recorded game behind rank `rank` of the table.
 int PlayBackRank(SdlHost& host, int rank, bool skipKeyWaits);

@@ -115,6 +115,8 @@ void AddRecordings(CLI::App& app, Settings& settings) {
              },
              "play back the game of rank N in the table")
           ->type_name("N"),
+      app.add_flag("--replays", settings.replays,
+                   "list the table with the recorded game of each entry, its length and date"),
       app.add_option("--submit", settings.submit,
                      "send the recorded game in FILE to the shared table (score_server)")
           ->type_name("FILE"),

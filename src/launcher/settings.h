@@ -72,7 +72,8 @@ struct Settings {
   std::string playback;
   std::string verify;
   int playbackRank = 0;
-  std::string submit;  // a recorded game to send to the shared table
+  bool replays = false;  // list the table's recorded games
+  std::string submit;    // a recorded game to send to the shared table
   SkipWaits skipWaits = SkipWaits::Ranks;
 
   bool operator==(const Settings&) const = default;

@@ -21,6 +21,15 @@ grep -q '^Usage: quentaro' out && grep -q 'QNTRHIGH.TXT' out && [ ! -s err ] ||
   { echo "--help wrote:"; cat out err; exit 1; }
 expect 0 --version
 grep -qE '^quentaro [0-9]+\.[0-9]+' out || { echo "--version wrote:"; cat out; exit 1; }
+# --replays lists the table of the folder, without a display: no game has
+# been played there, so no entry has one; a table that is no file is said.
+mkdir "$work/fresh" "$work/odd" "$work/odd/QNTRHIGH.TXT"
+expect 0 --dir "$work/fresh" --replays
+[ "$(grep -c ' no recorded game$' out)" -eq 10 ] && [ ! -s err ] ||
+  { echo "--replays wrote:"; cat out err; exit 1; }
+expect 1 --dir "$work/odd" --replays
+[ "$(wc -l <out)" -eq 1 ] && grep -q '^quentaro: QNTRHIGH.TXT' out ||
+  { echo "--replays of a folder as the table wrote:"; cat out err; exit 1; }
 
 for bad in "--bogus" "--volume 500" "--scale huge" "--typematic-delay 600" "extra" \
   "--dir $work/absent" "--key Bogus=Left" "--volume" "--record $work/absent/run.qrec" \
