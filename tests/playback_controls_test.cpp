@@ -16,6 +16,7 @@
 #include "platform/host/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/replay/recording.h"
+#include "platform/run_afresh.h"
 #include "platform/video.h"
 #include "scratch_directory.h"
 #include "shell/program.h"

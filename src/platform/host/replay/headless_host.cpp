@@ -1,13 +1,7 @@
 #include "platform/host/replay/headless_host.h"
 
-#include <cstring>
-
-#include "platform/game_in_progress.h"
-#include "platform/graph_state.h"
 #include "platform/host/common/line_editor.h"
-#include "platform/keyboard.h"
-#include "platform/system.h"
-#include "platform/video.h"
+#include "platform/run_afresh.h"
 
 std::optional<std::string> HeadlessHost::ReadTextLine() { return EditLine(text_); }
 
@@ -15,17 +9,6 @@ void HeadlessHost::Exit(int code) {
   // Only the program's own end comes here, and the player has judged it.
   throw PlaybackResult{PlaybackResult::Kind::Diverged,
                        "the program ended with code " + std::to_string(code), 0};
-}
-
-void StartRunAfresh() {
-  ClearKeyboard();
-  RandSeed = 0;
-  Graph() = GraphState{};
-  SetGameInProgress(false);
-  VideoMemory& video = Video();
-  BlankScreen();
-  std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
-  video.graphicsMode = false;
 }
 
 PlaybackResult PlayHeadless(const Recording& recording, void (*program)()) {

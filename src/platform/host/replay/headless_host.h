@@ -37,11 +37,6 @@ class HeadlessHost : public Host {
   TextScreen text_;
 };
 
-// The platform as a run finds it at its start: the keyboard empty, Random's
-// seed 0, the drawing state as at start-up, the screen black in text mode, no
-// game in progress.
-void StartRunAfresh();
-
 // Plays `recording` through `program` (the whole program, from its start) on
 // a headless host, from a fresh platform: keyboard empty, Random's seed 0,
 // the screen black. Returns how it went; no host is chosen afterwards.

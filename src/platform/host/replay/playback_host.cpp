@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/host/replay/headless_host.h"
+#include "platform/run_afresh.h"
 
 namespace {
 

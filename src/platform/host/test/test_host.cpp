@@ -1,11 +1,9 @@
 #include "platform/host/test/test_host.h"
 
-#include <cstring>
-
 #include "platform/datadir.h"
 #include "platform/graph.h"
-#include "platform/graph_state.h"
 #include "platform/host/png_file.h"
+#include "platform/run_afresh.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
 #include "platform/video.h"
@@ -61,15 +59,9 @@ std::optional<std::string> TestHost::ReadTextLine() {
 
 void ResetPlatform(TestHost& host) {
   SetHost(&host);
-  ClearKeyboard();
-  RandSeed = 0;
-  Graph() = GraphState{};
+  StartRunAfresh();
   fileCalls = SystemFileCalls;
   ResetProgramDataDirectory();
-  VideoMemory& video = Video();
-  BlankScreen();
-  std::memcpy(video.palette, DefaultEgaPalette, sizeof video.palette);
-  video.graphicsMode = false;
 }
 
 bool StartGraphicsOnTestHost(TestHost& host, const std::string& dataDirectory) {

@@ -71,10 +71,9 @@ class TestHost : public Host {
   std::deque<std::optional<std::string>> lines_;
 };
 
-// Resets the platform for a new run on `host`: keyboard, Random's seed, the
-// drawing state, graphics off, the screen black with the default palette,
-// the system's file calls, the program's own data directory. Installs the
-// host.
+// Resets the platform for a new run on `host`: the run's fresh start
+// (StartRunAfresh), the system's file calls and the program's own data
+// directory. Installs the host.
 void ResetPlatform(TestHost& host);
 
 // ResetPlatform, then graphics started with `dataDirectory` as the program's
