@@ -165,7 +165,7 @@ int ListReplays(std::ostream& out) {
     std::snprintf(length, sizeof length, "%llu:%02llu", static_cast<unsigned long long>(ms / 60000),
                   static_cast<unsigned long long>(ms / 1000 % 60));
     std::tm local{};
-    const time_t when = status.st_mtime;
+    const time_t when = status.st_mtim.tv_sec;
     if (localtime_r(&when, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
     out << number << entry << "  " << path << "  " << length << "  " << date << "\n";
   }

@@ -82,6 +82,9 @@ extern "C" int quentaro_close(int fd);
 extern "C" int quentaro_chdir(const char* path);
 #define stat quentaro_stat
 #define fstat quentaro_fstat
+// The player's folders hold no links the game makes or follows: a look at a
+// file itself is a look at the file.
+#define lstat quentaro_stat
 #define rename quentaro_rename
 #define unlink quentaro_unlink
 struct quentaro_stat {
