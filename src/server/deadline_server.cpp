@@ -6,12 +6,38 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int RequestsPerConnection = 5;
 constexpr std::chrono::milliseconds KeepAlive{2000};
+constexpr std::chrono::milliseconds Linger{1000};
+
+// Closes a connection so its client reads the answer: a client still sending
+// a body the server refused (a run over the size cap) would otherwise have
+// the answer thrown away by the reset a close with unread bytes sends. So
+// the server says it is done writing, then reads and drops what still comes,
+// for a second at most, before it closes.
+void CloseLingering(int sock) {
+  ::shutdown(sock, SHUT_WR);
+  const auto end = Clock::now() + Linger;
+  char dropped[16384];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{sock, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    const ssize_t got = ::recv(sock, dropped, sizeof dropped, 0);
+    if (got == 0 || (got < 0 && errno != EINTR)) break;
+  }
+  ::close(sock);
+}
 
 // A socket whose reads and writes all end by one deadline.
 class DeadlineStream : public httplib::Stream {
@@ -92,7 +118,6 @@ bool DeadlineServer::process_and_close_socket(socket_t sock) {
     DeadlineStream stream(sock, Clock::now() + requestTime_);
     if (!process_request(stream, i + 1 == RequestsPerConnection, closed, nullptr)) break;
   }
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
+  CloseLingering(sock);
   return true;
 }

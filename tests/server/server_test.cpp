@@ -124,6 +124,9 @@ TEST_P(ServerTest, ARunOverTheSizeCapIsRefusedUnread) {
   small.mostBytes = 4096;
   Start(small);
   EXPECT_EQ(Status(Submit(CommittedRun("level_nine"))), 413);
+  // A sender still writing a body far past the cap reads the refusal, rather
+  // than a connection cut under it.
+  EXPECT_EQ(Status(Submit(std::string(4 << 20, 'x'))), 413);
   // A length over the cap is refused before a byte of the body is read.
   EXPECT_EQ(Exchange(options_.port,
                      "POST /api/runs HTTP/1.1\r\nHost: x\r\nContent-Length: 67108864\r\n\r\n")
