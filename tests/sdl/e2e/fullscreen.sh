@@ -26,7 +26,7 @@ for screen in 1366x768 1920x1080; do
   [ "$geometry" = "$screen" ] || { echo "full screen is $geometry on $screen"; exit 1; }
   timeout 20 xwd -silent -root >screen.xwd
   xdotool key Print
-  for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
+  wait_for_file quentaro-0000.png || true
   /usr/bin/convert screen.xwd screen.png
   for border in "${left}x${height}+0+0" "${left}x${height}+$((left + frame))+0"; do
     colours=$(/usr/bin/convert screen.png -crop "$border" +repage -format '%k' info:)

@@ -18,8 +18,7 @@ sleep 1  # the title screen draws itself
 
 timeout 20 xwd -silent -id "$window" >title.xwd
 xdotool key Print
-for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
-[ -s quentaro-0000.png ] || { echo "no quentaro-0000.png"; exit 1; }
+wait_for_file quentaro-0000.png || { echo "no quentaro-0000.png"; exit 1; }
 expect_window_shows quentaro-0000.png title.xwd
 colours=$(/usr/bin/identify -format '%k' quentaro-0000.png)
 [ "$colours" -gt 4 ] || { echo "the title screen has only $colours colours"; exit 1; }

@@ -14,8 +14,7 @@ sleep 1  # the title screen draws itself
 xdotool key 1
 sleep 1
 xdotool key Print
-for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
-[ -s quentaro-0000.png ] || { echo "no quentaro-0000.png"; exit 1; }
+wait_for_file quentaro-0000.png || { echo "no quentaro-0000.png"; exit 1; }
 
 # That line's own band of rows, from its capitals' tops to its descenders.
 box=$(/usr/bin/convert quentaro-0000.png -crop 640x22+0+342 +repage -trim -format '%w %h %X' info:)

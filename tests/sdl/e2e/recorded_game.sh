@@ -56,8 +56,7 @@ focus_window
 xdotool key 4 Escape  # the player's keys do not reach the game
 wait_for_line "$work/out" "The recorded game is over" 30
 xdotool key Print
-for _ in $(seq 50); do [ -s quentaro-0000.png ] && break; sleep 0.1; done
-[ -s quentaro-0000.png ] || { echo "no quentaro-0000.png"; exit 1; }
+wait_for_file quentaro-0000.png || { echo "no quentaro-0000.png"; exit 1; }
 /usr/bin/convert quentaro-0000.png window.png
 differing=$(/usr/bin/compare -metric AE window.png expected.png null: 2>&1 || true)
 [ "$differing" = 0 ] || { echo "the playback ends $differing pixels away from the test host"; exit 1; }

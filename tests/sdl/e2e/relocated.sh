@@ -37,8 +37,7 @@ focus_window
 sleep 2  # the title draws itself
 xdotool key Print
 picture="$home/Pictures/quentaro-0000.png"
-for _ in $(seq 50); do [ -s "$picture" ] && break; sleep 0.1; done
-[ -s "$picture" ] || { echo "no picture in ~/Pictures"; ls -R "$home"; cat "$work/err"; exit 1; }
+wait_for_file "$picture" || { echo "no picture in ~/Pictures"; ls -R "$home"; cat "$work/err"; exit 1; }
 colours=$(/usr/bin/identify -format '%k' "$picture")
 [ "$colours" -gt 4 ] || { echo "$colours colours: the driver prompt, not the title"; exit 1; }
 xdotool key 5

@@ -21,8 +21,7 @@ touch quentaro-0000.png  # taken: the next free number is used
 xdotool key Print 1
 wait_for_line "$work/out" '^49$'
 [ "$(grep -c . "$work/out")" -eq 2 ] || { echo "Print Screen reached the program"; exit 1; }
-for _ in $(seq 50); do [ -s quentaro-0001.png ] && break; sleep 0.1; done
-[ -s quentaro-0001.png ] || { echo "no quentaro-0001.png"; ls -l; exit 1; }
+wait_for_file quentaro-0001.png || { echo "no quentaro-0001.png"; ls -l; exit 1; }
 
 expect_window_shows quentaro-0001.png before.xwd
 /usr/bin/convert before.xwd before.png

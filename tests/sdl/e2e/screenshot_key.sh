@@ -23,7 +23,7 @@ start() {
   sleep 1.5 # the title screen draws itself
 }
 saved() {  # NAME: waits for the picture NAME
-  for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.1; done
+  wait_for_file "$1" && return 0
   echo "no $1"; ls -l; cat "$work/err"; exit 1
 }
 

@@ -51,6 +51,16 @@ wait_for_line() {  # FILE PATTERN [SECONDS]
   return 1
 }
 
+# Waits until FILE exists and is not empty (a screenshot being written).
+wait_for_file() {  # FILE [SECONDS]
+  local seconds=${2:-20}
+  for _ in $(seq $((seconds * 10))); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The window of the probe, focused for the keyboard (there is no window
 # manager, so windowactivate would not work).
 focus_window() {
