@@ -23,6 +23,56 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string Padded(const std::string& name) { return name + std::string(8 - name.size(), ' '); }
+
+// `players` games at once, each a child process set up by `setUp`, play
+// `rounds` games each, scoring 1000 a round (and a point more for each later
+// player), named by the player's letter and the round (A1, B1, A2, ...); each
+// takes up to `typingMicros` to type its name and saves each entry that made
+// the table. Returns when all have ended, each with exit code 0, with the
+// table they left loaded.
+void PlayAtOnce(int players, int rounds, useconds_t typingMicros, void (*setUp)()) {
+  std::vector<pid_t> games;
+  for (int player = 0; player < players; ++player) {
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game != 0) {
+      games.push_back(game);
+      continue;
+    }
+    setUp();
+    int code = 0;
+    try {
+      for (int i = 1; i <= rounds; ++i) {
+        const std::string name = std::string(1, char('A' + player)) + std::to_string(i);
+        const int16_t rank = Enter({1000.0 * i + player, 1, Padded(name)});
+        usleep(typingMicros * (i % 5));
+        if (rank != 0) SaveNewEntry(rank);
+      }
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    }
+    _exit(code);
+  }
+  for (pid_t game : games) {
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  LoadHighScores();
+}
+
+// The names the table then holds: the last rounds', the later player's first.
+std::vector<std::string> TenBest(int players, int rounds) {
+  std::vector<std::string> names;
+  for (int i = rounds; names.size() < 10; --i) {
+    for (int player = players - 1; player >= 0 && names.size() < 10; --player) {
+      names.push_back(Padded(std::string(1, char('A' + player)) + std::to_string(i)));
+    }
+  }
+  return names;
+}
+
 class SaveSafetyTest : public SavingGamesTest {
  protected:
   // Another game's save: a whole new file renamed over the old one.
@@ -134,41 +184,10 @@ TEST_F(SaveSafetyTest, AnEntryIsAddedToTheTableAnotherGameSavedMeanwhile) {
 // every save leaves one whole table, and the file ends with the ten best of
 // all the entries both made.
 TEST_F(SaveSafetyTest, TwoGamesSavingAtOnceBothKeepTheirEntries) {
-  const int Saves = 30;
   fs::remove(HighScoreFileName);
   Saved(Table("Z", 1000));
-  pid_t players[2];
-  for (int player = 0; player < 2; ++player) {
-    players[player] = fork();
-    ASSERT_GE(players[player], 0);
-    if (players[player] != 0) continue;
-    int code = 0;
-    try {
-      for (int i = 1; i <= Saves; ++i) {
-        std::string name = std::string(1, char('A' + player)) + std::to_string(i);
-        int16_t rank = Enter({1000.0 * i + player, 1, name + std::string(8 - name.size(), ' ')});
-        usleep(200 * (i % 5));  // the name being typed
-        if (rank != 0) SaveNewEntry(rank);
-      }
-    } catch (const ProgramExit& exit) {
-      code = exit.code;
-    }
-    _exit(code);
-  }
-  for (pid_t player : players) {
-    int status = 0;
-    ASSERT_EQ(waitpid(player, &status, 0), player);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  }
-  LoadHighScores();
-  std::vector<std::string> expected;
-  for (int i = Saves; i > Saves - 5; --i) {
-    for (const char* player : {"B", "A"}) {
-      std::string name = player + std::to_string(i);
-      expected.push_back(name + std::string(8 - name.size(), ' '));
-    }
-  }
-  EXPECT_EQ(Names(), expected);
+  PlayAtOnce(2, 30, 200, [] {});
+  EXPECT_EQ(Names(), TenBest(2, 30));
   EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
 }
 
@@ -190,8 +209,6 @@ class ImpatientHost : public TestHost {
  public:
   bool KeepWaitingToSave() override { return false; }
 };
-
-std::string Padded(const std::string& name) { return name + std::string(8 - name.size(), ' '); }
 
 // One game (a child process) puts `entry` in and saves on a disk that is slow
 // to flush; the other (this process) puts its own in while the first one's
@@ -255,43 +272,15 @@ TEST_F(SaveSafetyTest, ASaveThatDidNotWaitIsNeverReplacedUnmerged) {
 // flushes take a while and now and then very long: the file ends with the
 // ten best of all the entries they made.
 TEST_F(SaveSafetyTest, ThreeGamesSavingAtOnceOnASlowDiskKeepEveryEntry) {
-  const int Saves = 100, Players = 3;
   Saved(Table("Z", 1000));
-  pid_t players[Players];
-  for (int player = 0; player < Players; ++player) {
-    players[player] = fork();
-    ASSERT_GE(players[player], 0);
-    if (players[player] != 0) continue;
+  PlayAtOnce(3, 100, 0, [] {
     fileCalls.fsync = [](int fd) {
       static unsigned flushes = 0;
       usleep(++flushes % 16 == 0 ? 20000 : 200);
       return SystemFileCalls.fsync(fd);
     };
-    int code = 0;
-    try {
-      for (int i = 1; i <= Saves; ++i) {
-        const std::string name = std::string(1, char('A' + player)) + std::to_string(i);
-        const int16_t rank = Enter({1000.0 * i + player, 1, Padded(name)});
-        if (rank != 0) SaveNewEntry(rank);
-      }
-    } catch (const ProgramExit& exit) {
-      code = exit.code;
-    }
-    _exit(code);
-  }
-  for (pid_t player : players) {
-    int status = 0;
-    ASSERT_EQ(waitpid(player, &status, 0), player);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  }
-  LoadHighScores();
-  std::vector<std::string> expected;
-  for (int i = Saves; expected.size() < 10; --i) {
-    for (const char* player : {"C", "B", "A"}) {
-      if (expected.size() < 10) expected.push_back(Padded(player + std::to_string(i)));
-    }
-  }
-  EXPECT_EQ(Names(), expected);
+  });
+  EXPECT_EQ(Names(), TenBest(3, 100));
   EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << "a new file left behind";
 }
 
