@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/posix/loaded_library.h"
 #include "platform/replay/recording.h"
 #include "platform/safe_files.h"
 
@@ -20,6 +21,32 @@ constexpr const char* UnsentFolder = "unsent";
 constexpr size_t LargestRun = 1 << 20;
 constexpr size_t LargestAnswer = 64 << 10;
 constexpr const char* ComesLater = "; it is sent at the next start";
+
+// libcurl and what it brings are loaded, and started, when the first run is
+// sent or about to be: a game that shares nothing never loads them.
+struct CurlCalls {
+  LoadedLibrary library{"libcurl.so.4"};
+#define CURL_CALL(name) \
+  decltype(&::curl_##name) name = library.Find<decltype(&::curl_##name)>("curl_" #name);
+  CURL_CALL(global_init)
+  CURL_CALL(easy_init)
+  CURL_CALL(easy_setopt)
+  CURL_CALL(easy_perform)
+  CURL_CALL(easy_getinfo)
+  CURL_CALL(easy_cleanup)
+  CURL_CALL(easy_strerror)
+  CURL_CALL(slist_append)
+  CURL_CALL(slist_free_all)
+#undef CURL_CALL
+  CurlCalls() {
+    if (library.Error().empty()) global_init(CURL_GLOBAL_DEFAULT);
+  }
+};
+
+const CurlCalls& Curl() {
+  static const CurlCalls calls;
+  return calls;
+}
 
 size_t TakeAnswer(char* data, size_t size, size_t count, void* user) {
   auto& answer = *static_cast<std::string*>(user);
@@ -102,34 +129,38 @@ void SendWaiting(Sharing& s) {
 }  // namespace
 
 SubmitResult SubmitRun(const std::string& url, const std::string& run) {
-  CURL* curl = curl_easy_init();
+  const CurlCalls& c = Curl();
+  if (!c.library.Error().empty()) {
+    return {SubmitResult::Kind::NotSent, "Shared table: not sent (" + c.library.Error() + ")"};
+  }
+  CURL* curl = c.easy_init();
   if (curl == nullptr) return {SubmitResult::Kind::NotSent, "Shared table: not sent"};
   std::string address = url;
   while (!address.empty() && address.back() == '/') address.pop_back();
   address += "/api/runs";
   std::string answer;
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/octet-stream");
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "quentaro/" QUENTARO_PROGRAM_VERSION);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, run.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(run.size()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, TakeAnswer);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-  const CURLcode sent = curl_easy_perform(curl);
+  curl_slist* headers = c.slist_append(nullptr, "Content-Type: application/octet-stream");
+  headers = c.slist_append(headers, "Expect:");
+  c.easy_setopt(curl, CURLOPT_URL, address.c_str());
+  c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+  c.easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+  c.easy_setopt(curl, CURLOPT_USERAGENT, "quentaro/" QUENTARO_PROGRAM_VERSION);
+  c.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  c.easy_setopt(curl, CURLOPT_POSTFIELDS, run.data());
+  c.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(run.size()));
+  c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, TakeAnswer);
+  c.easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  const CURLcode sent = c.easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  c.slist_free_all(headers);
+  c.easy_cleanup(curl);
   if (sent != CURLE_OK) {
     return {SubmitResult::Kind::NotSent,
-            std::string("Shared table: not sent (") + curl_easy_strerror(sent) + ")"};
+            std::string("Shared table: not sent (") + c.easy_strerror(sent) + ")"};
   }
   if ((status == 200 || status == 201) && !Field(answer, "rank").empty()) {
     return {SubmitResult::Kind::Entered, "Shared table: rank " + Field(answer, "rank")};
@@ -145,7 +176,7 @@ SubmitResult SubmitRun(const std::string& url, const std::string& run) {
 }
 
 void StartSharing(const std::string& url, std::function<void(const std::string&)> note) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
+  Curl();  // before the thread that sends
   sharing = new Sharing;
   sharing->url = url;
   sharing->note = std::move(note);
@@ -205,7 +236,6 @@ int SubmitRecordingFile(const std::string& url, const std::string& path) {
     std::fprintf(stderr, "quentaro: %s\n", error.c_str());
     return 1;
   }
-  curl_global_init(CURL_GLOBAL_DEFAULT);
   const SubmitResult result = SubmitRun(url, EncodeRecording(recording));
   std::printf("%s: %s\n", path.c_str(), result.note.c_str());
   return result.kind == SubmitResult::Kind::Entered ? 0 : 1;
