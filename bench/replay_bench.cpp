@@ -12,6 +12,7 @@
 #include "platform/datadir.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
+#include "platform/run_to_end.h"
 #include "recorded_games.h"
 #include "shell/program.h"
 
@@ -43,9 +44,8 @@ double PlayWithoutRecording(const RecordedScenario& scenario, int64_t& ticks) {
   SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
   const auto start = Clock::now();
   try {
-    RunProgram();
+    RunToEnd(director, RunProgram);
   } catch (const ScriptEnded&) {
-  } catch (const ProgramExit&) {
   }
   ticks = director.ticks;
   return Seconds(start);

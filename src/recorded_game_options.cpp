@@ -53,8 +53,9 @@ std::string ProgressBar(double done) {
   return bar;
 }
 
-void EndPlayback(SdlHost& host, const PlaybackResult& result) {
-  int code = 0;
+// Says how a watched run ended, in the window and on standard output, and
+// leaves its last picture a moment before the player ends the program.
+void SayPlaybackEnded(SdlHost& host, const PlaybackResult& result) {
   switch (result.kind) {
     case PlaybackResult::Kind::Same:
       host.Note("The recorded game is over", NoteMicros);
@@ -67,12 +68,10 @@ void EndPlayback(SdlHost& host, const PlaybackResult& result) {
     case PlaybackResult::Kind::Diverged:
       host.Note("This recording plays differently here: " + result.reason, NoteMicros);
       std::printf("%s\n", result.message.c_str());
-      code = 1;
       break;
   }
   std::fflush(stdout);
   host.WaitUntil(host.Now() + NoteMicros);
-  host.Exit(code);
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ int VerifyRecordedGame(const std::string& path) {
 
 void RecordRun(const std::string& path, bool keepReplays, bool share) {
   if (path.empty() && !keepReplays && !share) return;
-  static Recorder runRecorder(QUENTARO_PROGRAM_VERSION);
+  static Recorder runRecorder(QUENTARO_PROGRAM_VERSION, TheHost());
   recorder = &runRecorder;
   if (!path.empty()) {
     recordPath = path;
@@ -200,7 +199,7 @@ int PlayBackRecordedGame(SdlHost& host, const std::string& path, bool skipKeyWai
       NoteMicros);
   PlayWatched(playback, recording, RunProgram, [&host, skipKeyWaits](Player& player) {
     player.skipKeyWaits = skipKeyWaits;
-    player.onEnd = [&host](const PlaybackResult& result) { EndPlayback(host, result); };
+    player.onEnd = [&host](const PlaybackResult& result) { SayPlaybackEnded(host, result); };
   });
   return 0;
 }

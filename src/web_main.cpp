@@ -50,7 +50,8 @@ EM_JS(void, WebPlayAgain, (double delays), {
 PlaybackHost* playback = nullptr;
 
 // Plays the recorded game instead of the player's keys, at its own pace, with
-// the browser's high scores untouched; the program ends with it.
+// the browser's high scores untouched; the program ends with it. The host
+// chosen is the playback's, in front of the page's.
 void PlayBack() {
   static Recording recording;
   std::string error;
@@ -61,7 +62,9 @@ void PlayBack() {
     host->WriteStdout("quentaro: " + error + "\n");
     host->Exit(0);
   }
-  static Player player(recording, true);
+  static PlaybackHost watched(*host);
+  playback = &watched;
+  static Player player(recording, true, watched);
   player.onEnd = [](const PlaybackResult& result) {
     const bool same = result.kind == PlaybackResult::Kind::Same;
     // The run's last picture stays a moment, saying so, as in a window.
@@ -70,10 +73,7 @@ void PlayBack() {
     WebShowProgress(said.c_str(), 1, static_cast<double>(EndShown));
     host->WaitUntil(host->Now() + EndShown);
     host->WriteStdout(same ? "The recorded game is over.\n" : result.message + "\n");
-    host->Exit(0);
   };
-  static PlaybackHost watched(*host);
-  playback = &watched;
   watched.restart = [](uint64_t delays) {
     WebPlayAgain(static_cast<double>(delays));
     for (;;) host->WaitUntil(host->Now() + 1000000);  // until the page goes
@@ -103,7 +103,7 @@ EM_JS(void, WebEntrySaved, (const char* bytes, size_t size), {
 
 // Records the visitor's own run (not a recorded game being watched).
 void RecordRun() {
-  static Recorder recorder(QUENTARO_PROGRAM_VERSION);
+  static Recorder recorder(QUENTARO_PROGRAM_VERSION, *host);
   recorder.onProgramEnd = [](const Recording& recording) {
     const std::string bytes = EncodeRecording(recording);
     WebRunRecorded(bytes.data(), bytes.size());
@@ -153,10 +153,11 @@ int main() {
   chdir("/quentaro");
   // A first visit starts from the high-score table the game ships with.
   StartTableIfNone();
-  SetHost(host);
+  // The one host the program runs on: the page's, or a playback's in front.
   if (access(PlaybackFile, F_OK) == 0) {
     PlayBack();
   } else {
+    SetHost(host);
     RecordRun();
   }
   RunProgram();

@@ -31,14 +31,9 @@ void PlayKeepingReplays(int boards, const std::string& name = "ME") {
                     {Typed("5"), {}}};
   ResetPlatform(director);
   SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
-  Recorder recorder("");
+  Recorder recorder("", director);
   KeepReplays(recorder);
-  recorder.Start();
-  try {
-    RunProgram();
-  } catch (const ProgramExit&) {
-  }
-  recorder.Stop();
+  RunRecorded(director, recorder, RunProgram);
 }
 
 std::string ReplayOf(int rank) {

@@ -16,7 +16,7 @@
 #include "platform/host/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/replay/recording.h"
-#include "platform/run_afresh.h"
+#include "platform/run_to_end.h"
 #include "platform/video.h"
 #include "scratch_directory.h"
 #include "shell/program.h"
@@ -84,7 +84,6 @@ Watched Watch(const std::vector<Control>& controls, bool skipKeyWaits = false,
   watched.screen = Screen();
   watched.speaker = window.speaker;
   watched.took = window.now;
-  SetHost(nullptr);
   return watched;
 }
 
@@ -142,16 +141,10 @@ TEST(PlaybackControlsTest, AtOneXTheWindowSeesAndHearsWhatItDidWithoutTheControl
   Window window;
   ResetPlatform(window);
   SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
-  StartRunAfresh();
-  Player player(NameEntry(), true);
+  Player player(NameEntry(), true, window);
   player.Start();
-  try {
-    RunProgram();
-  } catch (const PlaybackResult& end) {
-    EXPECT_EQ(end.kind, PlaybackResult::Kind::Same) << end.message;
-  }
-  player.Stop();
-  SetHost(nullptr);
+  const PlaybackResult result = player.Outcome(RunToEnd(window, RunProgram));
+  EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
   EXPECT_TRUE(window.speaker == withControls.speaker);
   EXPECT_EQ(window.now, withControls.took);
 }

@@ -1,11 +1,12 @@
 #include "recorded_games.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/datadir.h"
 #include "platform/host/replay/headless_host.h"
 #include "platform/keyboard.h"
-#include "platform/replay/recorder.h"
+#include "platform/run_to_end.h"
 #include "shell/program.h"
 
 std::vector<TestHost::ScriptedKey> Typed(const std::string& characters) {
@@ -71,9 +72,9 @@ int64_t TickBeforeFirstLostBall(const std::string& dataDirectory) {
   ResetPlatform(trial);
   SetProgramDataDirectory(dataDirectory);
   try {
-    RunProgram();
+    RunToEnd(trial, RunProgram);
   } catch (const Found&) {
-  } catch (...) {
+  } catch (const ScriptEnded&) {
   }
   return before;
 }
@@ -138,22 +139,20 @@ Recording RecordScenario(const RecordedScenario& scenario, const std::string& da
 Recording RecordDirected(Director& director, const std::string& dataDirectory) {
   ResetPlatform(director);
   SetProgramDataDirectory(dataDirectory);
-  Recorder recorder(QUENTARO_PROGRAM_VERSION);
-  Recording recording;
-  bool ended = false;
-  recorder.onProgramEnd = [&](const Recording& whole) {
-    recording = whole;
-    ended = true;
-  };
+  Recorder recorder(QUENTARO_PROGRAM_VERSION, director);
+  std::optional<Recording> whole;
+  recorder.onProgramEnd = [&whole](const Recording& run) { whole = run; };
+  RunRecorded(director, recorder, RunProgram);
+  return whole ? *whole : recorder.Snapshot();
+}
+
+void RunRecorded(TestHost& host, Recorder& recorder, void (*program)()) {
   recorder.Start();
   try {
-    RunProgram();
-  } catch (const ProgramExit&) {
+    RunToEnd(host, program);
   } catch (const ScriptEnded&) {
   }
-  if (!ended) recording = recorder.Snapshot();
   recorder.Stop();
-  return recording;
 }
 
 PlaybackResult VerifyRecording(const Recording& recording, const std::string& dataDirectory) {

@@ -13,6 +13,7 @@
 
 #include "autopilot.h"
 #include "platform/replay/player.h"
+#include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
 
 // One answer to a screen that waits for a key: the keys (each an ASCII
@@ -64,6 +65,10 @@ Recording RecordScenario(const RecordedScenario& scenario, const std::string& da
 
 // The same with a director already given its steps.
 Recording RecordDirected(Director& director, const std::string& dataDirectory);
+
+// Runs `program` on `host` with `recorder` recording it, until it ends or
+// the host's script of keys runs out.
+void RunRecorded(TestHost& host, Recorder& recorder, void (*program)());
 
 // Plays `recording` as fast as it can on the headless host through the whole
 // program, with `dataDirectory` as the driver directory.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/crt.h"
 #include "platform/datadir.h"
@@ -17,6 +18,8 @@
 #include "platform/milestone.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
+#include "platform/run_tap.h"
+#include "platform/run_to_end.h"
 #include "platform/system.h"
 #include "scratch_directory.h"
 #include "shell/program.h"
@@ -70,15 +73,10 @@ void GlimpseProgram() {
 Recording RecordGlimpse() {
   TestHost host;
   ResetPlatform(host);
-  Recorder recorder(QUENTARO_PROGRAM_VERSION);
+  Recorder recorder(QUENTARO_PROGRAM_VERSION, host);
   Recording recording;
   recorder.onProgramEnd = [&](const Recording& whole) { recording = whole; };
-  recorder.Start();
-  try {
-    GlimpseProgram();
-  } catch (const ProgramExit&) {
-  }
-  recorder.Stop();
+  RunRecorded(host, recorder, GlimpseProgram);
   return recording;
 }
 
@@ -133,6 +131,39 @@ TEST(RecordedGameTest, APictureShownForAHundredWaitsOrAtAMilestoneIsChecked) {
     EXPECT_NE(result.message.find("wait " + std::to_string(c.checkedAt) + " "), std::string::npos)
         << result.message;
     EXPECT_NE(result.message.find("the screen differs"), std::string::npos) << result.message;
+  }
+}
+
+// A playback ends the program as the program ends itself, through the host's
+// Exit: 0 when the run was the same, 1 when it diverged; the player says how
+// first, with its tap and file calls already gone, so what it shows then is
+// nothing of the run's.
+TEST(RecordedGameTest, APlaybackEndsTheProgramThroughItsHost) {
+  glimpse = {101, 201, false};
+  glimpseColour = 15;
+  const Recording recording = RecordGlimpse();
+  const struct {
+    uint8_t colour;
+    PlaybackResult::Kind kind;
+    int exitCode;
+  } cases[] = {{15, PlaybackResult::Kind::Same, 0}, {14, PlaybackResult::Kind::Diverged, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exitCode);
+    glimpseColour = c.colour;
+    TestHost host;
+    ResetPlatform(host);
+    Player player(recording, false, host);
+    std::optional<PlaybackResult::Kind> told;
+    bool tapped = true;
+    player.onEnd = [&](const PlaybackResult& result) {
+      told = result.kind;
+      tapped = TheRunTap() != nullptr || fileCalls.openat != SystemFileCalls.openat;
+    };
+    player.Start();
+    EXPECT_EQ(RunToEnd(host, GlimpseProgram), c.exitCode);
+    EXPECT_EQ(told, c.kind);
+    EXPECT_FALSE(tapped);
+    EXPECT_EQ(player.Outcome(c.exitCode).kind, c.kind);
   }
 }
 
@@ -289,19 +320,10 @@ PlaybackResult PlayInWindow(Player& player, PlaybackHost& playback, bool ahead =
   TestHost resetting;
   ResetPlatform(resetting);
   SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
-  SetHost(&playback);
   playback.RunAhead(ahead);
   playback.Play(player);
   player.Start();
-  PlaybackResult result{PlaybackResult::Kind::Diverged, "", 0};
-  try {
-    RunProgram();
-  } catch (const PlaybackResult& end) {
-    result = end;
-  }
-  player.Stop();
-  SetHost(nullptr);
-  return result;
+  return player.Outcome(RunToEnd(playback, RunProgram));
 }
 
 TEST(RecordedGameTest, AWindowRunsAheadToWhereARecordingIsWatchedFrom) {
@@ -315,9 +337,9 @@ TEST(RecordedGameTest, AWindowRunsAheadToWhereARecordingIsWatchedFrom) {
     }
   }
   ASSERT_GT(recording.watchFrom, 0u);
-  Player player(recording, true);
-  HeadlessHost window(player);
+  TestHost window;
   PlaybackHost playback(window);
+  Player player(recording, true, playback);
   int64_t windowTimeAtSwitch = -1;
   player.onWatchFrom = [&]() {
     windowTimeAtSwitch = window.Now();
@@ -351,9 +373,8 @@ class DesktopKeyboard : public Director {
 // The page: a look at an empty keyboard, like a wait for a key, lasts until
 // the visitor's next key, which never comes while a recording plays.
 struct WaitsForTheVisitor {};
-class PageKeyboard : public HeadlessHost {
+class PageKeyboard : public TestHost {
  public:
-  using HeadlessHost::HeadlessHost;
   void PollKeyboard(bool busy) override {
     if (busy) throw WaitsForTheVisitor{};
   }
@@ -366,9 +387,9 @@ TEST(RecordedGameTest, AWindowPlaysARunWhoseKeysCameAfterLooksThatFoundNothing) 
   desktop.steps = {{Typed("3"), {}}, {Typed("x"), {}}, {Typed("5"), {}}};
   const Recording recording = RecordDirected(desktop, QUENTARO_BUILD_DATA_DIR);
   ASSERT_GT(recording.keystrokes.front().read, 8u);
-  Player player(recording, true);
-  PageKeyboard page(player);
+  PageKeyboard page;
   PlaybackHost playback(page);
+  Player player(recording, true, playback);
   const PlaybackResult result = PlayInWindow(player, playback);
   EXPECT_EQ(result.kind, PlaybackResult::Kind::Same) << result.message;
 }
@@ -377,9 +398,9 @@ TEST(RecordedGameTest, AWindowSaysSoWhenTheGameWaitsForAKeyTheRecordingLacks) {
   ScratchDirectory directory;
   Recording recording = Record(Scenario("menus"));
   recording.keystrokes.pop_back();  // the "5"
-  Player player(recording, true);
-  PageKeyboard page(player);
+  PageKeyboard page;
   PlaybackHost playback(page);
+  Player player(recording, true, playback);
   const PlaybackResult result = PlayInWindow(player, playback);
   EXPECT_EQ(result.kind, PlaybackResult::Kind::Diverged);
   EXPECT_FALSE(result.reason.empty());

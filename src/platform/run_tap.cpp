@@ -6,6 +6,15 @@ RunTap* tap = nullptr;
 
 }  // namespace
 
-void SetRunTap(RunTap* runTap) { tap = runTap; }
-
 RunTap* TheRunTap() { return tap; }
+
+TapInstalled::TapInstalled(RunTap& runTap, const FileCalls& calls)
+    : tapBefore_(tap), callsBefore_(fileCalls) {
+  tap = &runTap;
+  fileCalls = calls;
+}
+
+TapInstalled::~TapInstalled() {
+  tap = tapBefore_;
+  fileCalls = callsBefore_;
+}

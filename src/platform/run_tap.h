@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/file_calls.h"
 #include "platform/keyboard.h"
 
 class RunTap {
@@ -27,6 +28,28 @@ class RunTap {
   virtual void ProgramEnds(int code) = 0;
 };
 
-// nullptr: none.
-void SetRunTap(RunTap* tap);
+// The tap installed (TapInstalled), or nullptr: none.
 RunTap* TheRunTap();
+
+// A recorder or a player is two things at once: the run tap, told of the
+// run's events, and the file calls, in front of the system's or in place of
+// them. The file calls stay a plain table of the system's own shape (each
+// system gives its table, a test replaces one call to make it fail), so they
+// carry no object: a tap's own calls find it as TheRunTap(), which this
+// installs with them and takes away with them.
+class TapInstalled {
+ public:
+  // `tap` is the run tap and `calls` the file calls from now on.
+  TapInstalled(RunTap& tap, const FileCalls& calls);
+  // The tap and the file calls as they were before.
+  ~TapInstalled();
+  TapInstalled(const TapInstalled&) = delete;
+  TapInstalled& operator=(const TapInstalled&) = delete;
+
+  // The file calls in place before: what a recorder's own calls pass on to.
+  const FileCalls& Before() const { return callsBefore_; }
+
+ private:
+  RunTap* tapBefore_;
+  FileCalls callsBefore_;
+};

@@ -7,15 +7,13 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/game_in_progress.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
 
 namespace {
-
-Player* active = nullptr;  // the one whose file calls are installed
 
 constexpr uint8_t EscKey = 27;
 constexpr int64_t EscHeldMicros = 1000000;
@@ -28,31 +26,27 @@ constexpr int64_t KeyWaitShown = 600000;
 
 }  // namespace
 
-Player::Player(const Recording& recording, bool paced)
+Player::Player(const Recording& recording, bool paced, Host& host)
     : recording_(recording),
       paced_(paced),
+      host_(host),
       trace_(recording.checks),
       watching_(recording.watchFrom == 0) {}
 
-Player::~Player() { Stop(); }
-
 void Player::Start() {
-  if (started_) return;
-  started_ = true;
-  startMicros_ = TheHost().Now();
-  active = this;
-  previousCalls_ = fileCalls;
-  fileCalls = {OpenAt,  Read,  Write, Fsync,  Close,  RenameAt, UnlinkAt,
-               MkdirAt, Fstat, Stat,  Fchmod, Fchown, Readlink};
-  SetRunTap(this);
+  if (installed_) return;
+  startMicros_ = host_.Now();
+  installed_.emplace(*this, FileCalls{OpenAt, Read, Write, Fsync, Close, RenameAt, UnlinkAt,
+                                      MkdirAt, Fstat, Stat, Fchmod, Fchown, Readlink});
 }
 
-void Player::Stop() {
-  if (!started_) return;
-  started_ = false;
-  if (TheRunTap() == this) SetRunTap(nullptr);
-  fileCalls = previousCalls_;
-  active = nullptr;
+void Player::Stop() { installed_.reset(); }
+
+PlaybackResult Player::Outcome(std::optional<int> exitCode) const {
+  if (result_) return *result_;
+  const std::string how =
+      exitCode ? "ended with code " + std::to_string(*exitCode) : "returned without ending";
+  return {PlaybackResult::Kind::Diverged, "the program " + how, trace_.delays};
 }
 
 std::string Player::Where() const {
@@ -70,10 +64,11 @@ void Player::End(PlaybackResult::Kind kind, const std::string& message, const st
     ShortenKeyWait(recording_.end.ms);
     WaitFor(recording_.end.ms);
   }
-  PlaybackResult result{kind, message, trace_.delays, reason};
+  result_ = {kind, message, trace_.delays, reason};
   Stop();
-  if (onEnd) onEnd(result);
-  throw result;
+  if (onEnd) onEnd(*result_);
+  host_.Exit(kind == PlaybackResult::Kind::Diverged ? 1 : 0);
+  std::abort();  // no host returns from Exit
 }
 
 void Player::Diverged(const std::string& what, const std::string& detail) {
@@ -94,11 +89,10 @@ void Player::CheckStop() {
 }
 
 void Player::WaitFor(uint64_t ms) {
-  Host& host = TheHost();
   const int64_t deadline =
       startMicros_ + static_cast<int64_t>(std::min<uint64_t>(ms, INT64_MAX / 4000) * 1000);
-  while (!stopAsked_ && host.Now() < deadline) {
-    host.WaitUntil(std::min(deadline, host.Now() + LongestPacedWait));
+  while (!stopAsked_ && host_.Now() < deadline) {
+    host_.WaitUntil(std::min(deadline, host_.Now() + LongestPacedWait));
   }
 }
 
@@ -108,7 +102,7 @@ void Player::ShortenKeyWait(uint64_t ms) {
   // tick after the last wait began; only a screen waiting for a key is cut.
   const int64_t due =
       startMicros_ + static_cast<int64_t>(std::min<uint64_t>(ms, INT64_MAX / 4000)) * 1000;
-  const int64_t latest = std::max(TheHost().Now(), lastDelayAt_ + KeyWaitShown);
+  const int64_t latest = std::max(host_.Now(), lastDelayAt_ + KeyWaitShown);
   if (due > latest) startMicros_ -= due - latest;
 }
 
@@ -118,13 +112,13 @@ void Player::WatchFromHere() {
   // The keystrokes from here on keep their distances from the last one played.
   const uint64_t lastMs = nextKey_ > 0 ? recording_.keystrokes[nextKey_ - 1].ms : 0;
   startMicros_ =
-      TheHost().Now() - static_cast<int64_t>(std::min<uint64_t>(lastMs, INT64_MAX / 4000)) * 1000;
+      host_.Now() - static_cast<int64_t>(std::min<uint64_t>(lastMs, INT64_MAX / 4000)) * 1000;
 }
 
 bool Player::HostKeystroke(Keystroke key) {
   if (onHostKeystroke) onHostKeystroke(key);
   if (key.ascii == EscKey) {
-    const int64_t now = TheHost().Now();
+    const int64_t now = host_.Now();
     if (escLast_ < 0 || now - escLast_ > EscGapMicros) escFirst_ = now;
     escLast_ = now;
     if (now - escFirst_ >= EscHeldMicros) stopAsked_ = true;
@@ -211,7 +205,7 @@ void Player::CompareCheckpoint() {
 
 void Player::DelayBegins(uint16_t ms) {
   const bool checkpointDue = trace_.DelayBegins(ms);
-  lastDelayAt_ = TheHost().Now();
+  lastDelayAt_ = host_.Now();
   // A tick of play looks at the keyboard once and then waits 40 - 3 x level
   // ms; a game's other waits (its tones) come after other waits.
   if (!GameInProgress()) {
@@ -248,7 +242,7 @@ void Player::ProgramEnds(int code) {
 }
 
 int Player::OpenAt(int, const char* path, int flags, mode_t) {
-  Player& p = *active;
+  Player& p = Installed();
   // A folder, opened to flush a save: the run never reads one.
   if ((flags & O_DIRECTORY) != 0) {
     errno = ENOTDIR;
@@ -284,8 +278,9 @@ int Player::OpenAt(int, const char* path, int flags, mode_t) {
 }
 
 ssize_t Player::Read(int fd, void* buffer, size_t count) {
-  auto file = active->openFiles_.find(fd);
-  if (file == active->openFiles_.end() || file->second.forWriting) {
+  Player& p = Installed();
+  auto file = p.openFiles_.find(fd);
+  if (file == p.openFiles_.end() || file->second.forWriting) {
     errno = EBADF;
     return -1;
   }
@@ -297,19 +292,20 @@ ssize_t Player::Read(int fd, void* buffer, size_t count) {
 }
 
 ssize_t Player::Write(int fd, const void* buffer, size_t count) {
-  auto file = active->openFiles_.find(fd);
-  if (file == active->openFiles_.end() || !file->second.forWriting) {
+  Player& p = Installed();
+  auto file = p.openFiles_.find(fd);
+  if (file == p.openFiles_.end() || !file->second.forWriting) {
     errno = EBADF;
     return -1;
   }
-  active->trace_.Written(buffer, count);
+  p.trace_.Written(buffer, count);
   return static_cast<ssize_t>(count);
 }
 
 int Player::Fsync(int) { return 0; }
 
 int Player::Close(int fd) {
-  if (active->openFiles_.erase(fd) == 0) {
+  if (Installed().openFiles_.erase(fd) == 0) {
     errno = EBADF;
     return -1;
   }
@@ -333,8 +329,9 @@ void Player::Describe(struct stat* status, size_t size, uint64_t version) {
 }
 
 int Player::Fstat(int fd, struct stat* status) {
-  auto file = active->openFiles_.find(fd);
-  if (file == active->openFiles_.end()) {
+  Player& p = Installed();
+  auto file = p.openFiles_.find(fd);
+  if (file == p.openFiles_.end()) {
     errno = EBADF;
     return -1;
   }
@@ -343,7 +340,7 @@ int Player::Fstat(int fd, struct stat* status) {
 }
 
 int Player::Stat(const char* path, struct stat* status) {
-  Player& p = *active;
+  Player& p = Installed();
   const std::vector<uint64_t>& changed = p.recording_.changedStats;
   ++p.stats_;
   const bool different =

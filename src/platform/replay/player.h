@@ -3,14 +3,17 @@
 // the keyboard read it arrived before; the keys of the player at the
 // keyboard are kept out. Files are read as the recording says and written
 // to nowhere: the player's own files are never touched. At the end, or at
-// the first sign that the run went another way, it ends the run (onEnd).
+// the first sign that the run went another way, it ends the program as the
+// program ends itself, through its host's Exit.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/replay/recording.h"
 #include "platform/replay/run_trace.h"
 #include "platform/run_tap.h"
@@ -28,14 +31,15 @@ class Player : public RunTap {
  public:
   // `paced`: keystrokes wait for the moment they came, so the run plays at
   // its original speed (a window); otherwise it plays as fast as it can.
-  Player(const Recording& recording, bool paced);
-  ~Player() override;
+  // `host` is the one the run plays on: its clock, its waits, its Exit.
+  Player(const Recording& recording, bool paced, Host& host);
 
+  // Installs the player as the run tap, with its file calls, until Stop.
   void Start();
   void Stop();
 
-  // Called when the run has played out, diverged or was stopped; must not
-  // return (it ends the program, or throws). Unset: the result is thrown.
+  // Called when the run has played out, diverged or was stopped, just before
+  // the player ends the program (Exit: 1 when it diverged, else 0).
   std::function<void(const PlaybackResult&)> onEnd;
   // Called when a paced playback comes to the read it is watched from, after
   // playing what came before as fast as it can.
@@ -65,6 +69,9 @@ class Player : public RunTap {
 
   const RunTrace& Trace() const { return trace_; }
   const Recording& Played() const { return recording_; }
+  // How the run went once RunToEnd gave `exitCode`: as the player judged
+  // it, or, where it never came to judge, how the program ended.
+  PlaybackResult Outcome(std::optional<int> exitCode) const;
 
  private:
   struct MemoryFile {
@@ -89,6 +96,8 @@ class Player : public RunTap {
   // The file as a look at it finds it: a regular file of `size` bytes whose
   // version is the open for reading that found it.
   static void Describe(struct stat* status, size_t size, uint64_t version);
+  // The player whose file calls are installed.
+  static Player& Installed() { return static_cast<Player&>(*TheRunTap()); }
 
   [[noreturn]] void End(PlaybackResult::Kind kind, const std::string& message,
                         const std::string& reason = "");
@@ -107,7 +116,9 @@ class Player : public RunTap {
 
   const Recording& recording_;
   bool paced_;
-  bool started_ = false;
+  Host& host_;
+  std::optional<TapInstalled> installed_;
+  std::optional<PlaybackResult> result_;
   RunTrace trace_;
   size_t nextKey_ = 0, nextFile_ = 0, nextCheckpoint_ = 0;
   Checkpoint lastMatched_{};
@@ -118,7 +129,6 @@ class Player : public RunTap {
   bool afterRead_ = false;   // nothing but keyboard reads since the last wait
   int level_ = 0;
   bool watching_;  // at the original pace
-  FileCalls previousCalls_{};
   uint64_t opens_ = 0;
   std::map<std::string, RecordedFile> files_;  // what each file holds now
   // The open for reading that last found each file there (0: it was not).

@@ -7,45 +7,31 @@
 #include <cerrno>
 
 #include "platform/game_in_progress.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
 
-namespace {
-Recorder* active = nullptr;  // the one whose file calls are installed
-}
-
-Recorder::Recorder(std::string programVersion) {
+Recorder::Recorder(std::string programVersion, Host& host) : host_(host) {
   recording_.programVersion = std::move(programVersion);
 }
 
-Recorder::~Recorder() { Stop(); }
-
 void Recorder::Start() {
-  if (started_) return;
-  started_ = true;
-  startMicros_ = TheHost().Now();
-  active = this;
-  previousCalls_ = fileCalls;
-  fileCalls.openat = OpenAt;
-  fileCalls.read = Read;
-  fileCalls.write = Write;
-  fileCalls.close = Close;
-  fileCalls.renameat = RenameAt;
-  fileCalls.fstat = Fstat;
-  fileCalls.stat = Stat;
-  SetRunTap(this);
+  if (installed_) return;
+  startMicros_ = host_.Now();
+  // In front of the calls in place: the rest go straight to them.
+  FileCalls calls = fileCalls;
+  calls.openat = OpenAt;
+  calls.read = Read;
+  calls.write = Write;
+  calls.close = Close;
+  calls.renameat = RenameAt;
+  calls.fstat = Fstat;
+  calls.stat = Stat;
+  installed_.emplace(*this, calls);
 }
 
-void Recorder::Stop() {
-  if (!started_) return;
-  started_ = false;
-  if (TheRunTap() == this) SetRunTap(nullptr);
-  fileCalls = previousCalls_;
-  active = nullptr;
-}
+void Recorder::Stop() { installed_.reset(); }
 
 uint64_t Recorder::Milliseconds() const {
-  return static_cast<uint64_t>(std::max<int64_t>(0, TheHost().Now() - startMicros_) / 1000);
+  return static_cast<uint64_t>(std::max<int64_t>(0, host_.Now() - startMicros_) / 1000);
 }
 
 bool Recorder::HostKeystroke(Keystroke key) {
@@ -118,63 +104,69 @@ static FileVersion VersionIn(const struct stat& status) {
 }
 
 int Recorder::OpenAt(int folder, const char* path, int flags, mode_t mode) {
-  const int fd = active->previousCalls_.openat(folder, path, flags, mode);
+  Recorder& r = Installed();
+  const int fd = Below().openat(folder, path, flags, mode);
   // A folder opened to flush a save is nothing the program reads.
   if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_DIRECTORY) != 0) return fd;
   const int error = errno;
-  const uint64_t open = ++active->opens_;
+  const uint64_t open = ++r.opens_;
   if (fd < 0) {
-    active->versionRead_[path] = {};
-    active->Seen(open, path, PortableError(error), "");
+    r.versionRead_[path] = {};
+    r.Seen(open, path, PortableError(error), "");
   } else {
-    active->openFiles_[fd] = {open, path, ""};
+    r.openFiles_[fd] = {open, path, ""};
   }
   errno = error;
   return fd;
 }
 
 ssize_t Recorder::Read(int fd, void* buffer, size_t count) {
-  const ssize_t got = active->previousCalls_.read(fd, buffer, count);
-  auto file = active->openFiles_.find(fd);
-  if (got > 0 && file != active->openFiles_.end()) {
+  Recorder& r = Installed();
+  const ssize_t got = Below().read(fd, buffer, count);
+  auto file = r.openFiles_.find(fd);
+  if (got > 0 && file != r.openFiles_.end()) {
     file->second.contents.append(static_cast<const char*>(buffer), static_cast<size_t>(got));
   }
   return got;
 }
 
 ssize_t Recorder::Write(int fd, const void* buffer, size_t count) {
-  const ssize_t put = active->previousCalls_.write(fd, buffer, count);
-  if (put > 0) active->trace_.Written(buffer, static_cast<size_t>(put));
+  Recorder& r = Installed();
+  const ssize_t put = Below().write(fd, buffer, count);
+  if (put > 0) r.trace_.Written(buffer, static_cast<size_t>(put));
   return put;
 }
 
 int Recorder::Close(int fd) {
-  auto file = active->openFiles_.find(fd);
-  if (file != active->openFiles_.end()) {
+  Recorder& r = Installed();
+  auto file = r.openFiles_.find(fd);
+  if (file != r.openFiles_.end()) {
     const int error = errno;
-    active->Seen(file->second.open, file->second.name, file->second.error,
-                 file->second.error != 0 ? "" : std::move(file->second.contents));
-    active->openFiles_.erase(file);
+    r.Seen(file->second.open, file->second.name, file->second.error,
+           file->second.error != 0 ? "" : std::move(file->second.contents));
+    r.openFiles_.erase(file);
     errno = error;
   }
-  return active->previousCalls_.close(fd);
+  return Below().close(fd);
 }
 
 int Recorder::RenameAt(int folder, const char* from, const char* to, bool replace) {
-  const int result = active->previousCalls_.renameat(folder, from, to, replace);
-  if (result == 0 && active->onSaved) {
+  Recorder& r = Installed();
+  const int result = Below().renameat(folder, from, to, replace);
+  if (result == 0 && r.onSaved) {
     const int error = errno;
-    active->onSaved(to);
+    r.onSaved(to);
     errno = error;
   }
   return result;
 }
 
 int Recorder::Fstat(int fd, struct stat* status) {
-  const int result = active->previousCalls_.fstat(fd, status);
-  auto file = active->openFiles_.find(fd);
-  if (result == 0 && file != active->openFiles_.end()) {
-    active->versionRead_[file->second.name] = VersionIn(*status);
+  Recorder& r = Installed();
+  const int result = Below().fstat(fd, status);
+  auto file = r.openFiles_.find(fd);
+  if (result == 0 && file != r.openFiles_.end()) {
+    r.versionRead_[file->second.name] = VersionIn(*status);
     // Anything but a regular file is refused as one that may not be read.
     if (!S_ISREG(status->st_mode)) file->second.error = PortableError(EACCES);
   }
@@ -182,11 +174,12 @@ int Recorder::Fstat(int fd, struct stat* status) {
 }
 
 int Recorder::Stat(const char* path, struct stat* status) {
-  const int result = active->previousCalls_.stat(path, status);
+  Recorder& r = Installed();
+  const int result = Below().stat(path, status);
   const int error = errno;
   const FileVersion now = result == 0 ? VersionIn(*status) : FileVersion{};
-  ++active->stats_;
-  if (now != active->versionRead_[path]) active->recording_.changedStats.push_back(active->stats_);
+  ++r.stats_;
+  if (now != r.versionRead_[path]) r.recording_.changedStats.push_back(r.stats_);
   errno = error;
   return result;
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/replay/recording.h"
 #include "platform/replay/run_trace.h"
 #include "platform/run_tap.h"
@@ -14,10 +16,10 @@
 
 class Recorder : public RunTap {
  public:
-  explicit Recorder(std::string programVersion);
-  ~Recorder() override;
+  // `host` is the one the run plays on: its clock times the keystrokes.
+  Recorder(std::string programVersion, Host& host);
 
-  // From now on every keystroke, read and file is recorded.
+  // From now on every keystroke, read and file is recorded, until Stop.
   void Start();
   void Stop();
 
@@ -57,15 +59,18 @@ class Recorder : public RunTap {
   void TakePendingSnapshot();
   static int Fstat(int fd, struct stat* status);
   static int Stat(const char* path, struct stat* status);
+  // The recorder whose file calls are installed, and the calls they pass on to.
+  static Recorder& Installed() { return static_cast<Recorder&>(*TheRunTap()); }
+  static const FileCalls& Below() { return Installed().installed_->Before(); }
   // What a file gave: kept when it differs from what it gave last time.
   void Seen(uint64_t open, const std::string& name, int error, std::string contents);
   uint64_t Milliseconds() const;
 
   Recording recording_;  // made in the newest format, checked by its rules
   RunTrace trace_{recording_.checks};
+  Host& host_;
   int64_t startMicros_ = 0;
-  bool started_ = false;
-  FileCalls previousCalls_{};
+  std::optional<TapInstalled> installed_;
   uint64_t opens_ = 0;
   std::map<int, OpenFile> openFiles_;             // by descriptor
   std::map<std::string, RecordedFile> lastSeen_;  // by name

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/host/replay/headless_host.h"
-#include "platform/run_afresh.h"
+#include "platform/run_to_end.h"
 
 namespace {
 
@@ -22,11 +21,6 @@ constexpr int64_t RefreshEvery = 250000;
 // PageUp goes to the start of the board or screen being watched, or to the
 // one before when that start is this few waits back.
 constexpr uint64_t PreviousMargin = 100;
-
-// Thrown from inside the program to play the run again from its start.
-struct PlayAgain {
-  uint64_t delays;  // running ahead to this wait
-};
 
 constexpr uint8_t LeftScan = 75, RightScan = 77, PageUpScan = 73, PageDownScan = 81, HomeScan = 71;
 
@@ -214,11 +208,15 @@ void PlaybackHost::RefreshProgress() {
 
 PlaybackResult PlayWatched(PlaybackHost& playback, const Recording& recording, void (*program)(),
                            const std::function<void(Player&)>& setUp) {
-  playback.restart = [](uint64_t delays) { throw PlayAgain{delays}; };
-  SetHost(&playback);
-  for (uint64_t from = 0;;) {
-    StartRunAfresh();
-    Player player(recording, true);
+  // Going back ends the run where it is, as the program's own end does, and
+  // plays it again from its start, running ahead to the wait asked for.
+  std::optional<uint64_t> again;
+  playback.restart = [&again](uint64_t delays) {
+    again = delays;
+    throw ProgramExit{0};
+  };
+  for (uint64_t from = 0;; from = *again) {
+    Player player(recording, true, playback);
     setUp(player);
     // A game behind a high score is watched from its start: what came
     // before it in the run plays at once.
@@ -230,17 +228,9 @@ PlaybackResult PlayWatched(PlaybackHost& playback, const Recording& recording, v
     };
     playback.Play(player, from);
     player.Start();
-    try {
-      program();
-      player.Stop();
-      return {PlaybackResult::Kind::Diverged, "the program returned without ending", 0};
-    } catch (const PlayAgain& again) {
-      from = again.delays;
-    } catch (const PlaybackResult& end) {
-      player.Stop();
-      return end;
-    }
-    player.Stop();
+    again.reset();
+    const std::optional<int> exitCode = RunToEnd(playback, program);
+    if (!again) return player.Outcome(exitCode);
   }
 }
 

@@ -35,7 +35,8 @@ class PlaybackHost : public Host {
   // start of the game behind a high score), or not.
   void RunAhead(bool ahead) { toWatch_ = ahead; }
 
-  // Plays the run again from its start up to wait `delays`; never returns.
+  // Ends the run where it is, to play it again from its start up to wait
+  // `delays`; never returns.
   std::function<void(uint64_t delays)> restart;
   // Shows the progress line (time, level, score, speed) with how far the run
   // has come (0 to 1) for `lasting` microseconds, or "" to take it away.
@@ -108,7 +109,9 @@ class PlaybackHost : public Host {
 
 // Plays `recording` through `program` (the whole program) from a fresh
 // platform in the window behind `playback`, and again from the start when a
-// control goes back. `setUp` readies each run's player (its onEnd, which
-// ends the program); without an onEnd the result is returned.
+// control goes back. `setUp` readies each run's player (its onEnd says how
+// the run went, before the player ends the program through the window's
+// Exit). Returns how it went when the window's Exit returns to it (a test's
+// window, which throws ProgramExit).
 PlaybackResult PlayWatched(PlaybackHost& playback, const Recording& recording, void (*program)(),
                            const std::function<void(Player&)>& setUp);

@@ -11,11 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
-
-// Thrown by Exit: the program would have ended here with `code`.
-struct ProgramExit {
-  int code;
-};
+#include "platform/run_to_end.h"
 
 // Thrown when the program waits for a key and the script holds no more.
 struct ScriptEnded {};
@@ -61,6 +57,7 @@ class TestHost : public Host {
   void WriteTextLine(const std::string& line) override { textLines.push_back(line); }
   std::optional<std::string> ReadTextLine() override;
   void WriteStdout(const std::string& text) override { standardOutput += text; }
+  // The program would have ended here: back to RunToEnd.
   [[noreturn]] void Exit(int code) override { throw ProgramExit{code}; }
 
   bool ScriptEmpty() const { return keys_.empty(); }
