@@ -1,13 +1,16 @@
 // Any bytes as a recorded game, as they are and with their last 8 bytes made
 // the checksum of the rest (so that the fuzzer reaches past it). Decoding
 // never crashes or over-allocates: it gives a recording or a one-line reason.
-// A recording that decodes encodes to bytes that decode to the same, and
+// A recording that decodes encodes to bytes that decode to the same, its
+// keystrokes read in order are those their list makes again, and it
 // plays (a short one, on the headless host) through a small program that
 // reads keys and waits as the game's screens do, to an end: the same run, or
 // a divergence, never a crash or a hang.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/crt.h"
 #include "platform/host/replay/headless_host.h"
@@ -39,6 +42,13 @@ void Try(std::string_view bytes) {
   const std::string again = EncodeRecording(recording);
   Recording second;
   if (!DecodeRecording(again, second, error) || EncodeRecording(second) != again) std::abort();
+  const RecordedKeystrokes& keys = recording.keystrokes;
+  const std::vector<RecordedKeystroke> list(keys.begin(), keys.end());
+  const RecordedKeystrokes remade(list);
+  if (list.size() != keys.size() || (!list.empty() && list.back() != keys.back()) ||
+      !std::equal(list.begin(), list.end(), remade.begin(), remade.end())) {
+    std::abort();
+  }
   if (recording.end.reads + recording.end.delays > 20000) return;
   PlayHeadless(recording, MenuLikeProgram);
 }

@@ -18,6 +18,7 @@
 #include "platform/replay/recording.h"
 #include "platform/run_to_end.h"
 #include "platform/video.h"
+#include "recorded_games.h"
 #include "scratch_directory.h"
 #include "shell/program.h"
 
@@ -166,7 +167,9 @@ TEST(PlaybackControlsTest, APauseAndSkippedKeyWaitsChangeOnlyHowLongTheWindowTak
   EXPECT_EQ(paused.lines.front().substr(0, 6), "PAUSED");
   // A run that sat on the title for five seconds before its first key.
   Recording idle = NameEntry();
-  for (RecordedKeystroke& key : idle.keystrokes) key.ms += 5000;
+  ChangeKeystrokes(idle, [](std::vector<RecordedKeystroke>& keys) {
+    for (RecordedKeystroke& key : keys) key.ms += 5000;
+  });
   idle.end.ms += 5000;
   const Watched idling = Watch({}, false, idle);
   const Watched skipping = Watch({}, true, idle);

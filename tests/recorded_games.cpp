@@ -159,3 +159,31 @@ PlaybackResult VerifyRecording(const Recording& recording, const std::string& da
   SetProgramDataDirectory(dataDirectory);
   return PlayHeadless(recording, RunProgram);
 }
+
+void ChangeKeystrokes(Recording& recording,
+                      const std::function<void(std::vector<RecordedKeystroke>&)>& change) {
+  std::vector<RecordedKeystroke> keys(recording.keystrokes.begin(), recording.keystrokes.end());
+  change(keys);
+  recording.keystrokes = RecordedKeystrokes(keys);
+}
+
+std::optional<Recording> LargestRecordingOf(const std::string& part, size_t bytes) {
+  const size_t room = bytes - std::min<size_t>(bytes, 256);  // the header, the end, the checksum
+  Recording recording;
+  recording.end.reads = MostRunSteps;  // and no waits: no checkpoint is due
+  if (part == "keystrokes") {
+    // Two bytes each, as a held key's repeats take; all before the first read.
+    for (size_t i = 0; i < room / 2; ++i) recording.keystrokes.push_back({1, 0, 'a', 30, false});
+  } else if (part == "files") {
+    // Four bytes each: a file with no name, missing.
+    for (size_t i = 0; i < room / 4; ++i) recording.files.push_back({i + 1, "", 2, ""});
+  } else if (part == "looks") {
+    for (size_t i = 0; i < room; ++i) recording.changedStats.push_back(i + 1);
+  } else if (part == "checkpoints") {
+    // Eight bytes each, all at the start of the run.
+    recording.checkpoints.assign(room / 8, Checkpoint{});
+  } else {
+    return std::nullopt;
+  }
+  return recording;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ Recording RecordDirected(Director& director, const std::string& dataDirectory);
 // Runs `program` on `host` with `recorder` recording it, until it ends or
 // the host's script of keys runs out.
 void RunRecorded(TestHost& host, Recorder& recorder, void (*program)());
+
+// Changes the recording's keystrokes as `change` changes their list.
+void ChangeKeystrokes(Recording& recording,
+                      const std::function<void(std::vector<RecordedKeystroke>&)>& change);
+
+// A recording of about `bytes` bytes made, but for its end, of one part
+// only ("keystrokes", "files", "looks" or "checkpoints"), each item as small
+// as the file lets it be: the most items of that kind a file of that size
+// holds. The run it holds goes another way at once. Empty for another part.
+std::optional<Recording> LargestRecordingOf(const std::string& part, size_t bytes);
 
 // Plays `recording` as fast as it can on the headless host through the whole
 // program, with `dataDirectory` as the driver directory.

@@ -279,16 +279,20 @@ TEST(RecordedGameTest, ARunThatGoesAnotherWayIsCaughtAndLocated) {
   const Case cases[] = {
       {"a different letter in the name",
        [](Recording& r) {
-         for (RecordedKeystroke& key : r.keystrokes) {
-           if (key.ascii == 'X') key.ascii = 'Y';
-         }
+         ChangeKeystrokes(r, [](std::vector<RecordedKeystroke>& keys) {
+           for (RecordedKeystroke& key : keys) {
+             if (key.ascii == 'X') key.ascii = 'Y';
+           }
+         });
        },
        "the screen differs"},
       {"the game's Esc a tick later",
        [](Recording& r) {
-         for (RecordedKeystroke& key : r.keystrokes) {
-           if (key.ascii == 27) ++key.read;
-         }
+         ChangeKeystrokes(r, [](std::vector<RecordedKeystroke>& keys) {
+           for (RecordedKeystroke& key : keys) {
+             if (key.ascii == 27) ++key.read;
+           }
+         });
        },
        "the recorded run came to this checkpoint at keyboard read "},
       {"a picture that was not the same halfway",
@@ -299,7 +303,11 @@ TEST(RecordedGameTest, ARunThatGoesAnotherWayIsCaughtAndLocated) {
        },
        "matched: keyboard read "},
       {"the end's screen", [](Recording& r) { r.end.screen ^= 1; }, "the screen differs"},
-      {"the last key too late", [](Recording& r) { r.keystrokes.back().read = r.end.reads + 1; },
+      {"the last key too late",
+       [](Recording& r) {
+         ChangeKeystrokes(
+             r, [&r](std::vector<RecordedKeystroke>& keys) { keys.back().read = r.end.reads + 1; });
+       },
        "goes on past its recorded end"},
   };
   for (const Case& c : cases) {
@@ -386,7 +394,7 @@ TEST(RecordedGameTest, AWindowPlaysARunWhoseKeysCameAfterLooksThatFoundNothing) 
   DesktopKeyboard desktop;
   desktop.steps = {{Typed("3"), {}}, {Typed("x"), {}}, {Typed("5"), {}}};
   const Recording recording = RecordDirected(desktop, QUENTARO_BUILD_DATA_DIR);
-  ASSERT_GT(recording.keystrokes.front().read, 8u);
+  ASSERT_GT(recording.keystrokes.begin()->read, 8u);
   PageKeyboard page;
   PlaybackHost playback(page);
   Player player(recording, true, playback);
@@ -397,7 +405,9 @@ TEST(RecordedGameTest, AWindowPlaysARunWhoseKeysCameAfterLooksThatFoundNothing) 
 TEST(RecordedGameTest, AWindowSaysSoWhenTheGameWaitsForAKeyTheRecordingLacks) {
   ScratchDirectory directory;
   Recording recording = Record(Scenario("menus"));
-  recording.keystrokes.pop_back();  // the "5"
+  ChangeKeystrokes(recording, [](std::vector<RecordedKeystroke>& keys) {
+    keys.pop_back();  // the "5"
+  });
   PageKeyboard page;
   PlaybackHost playback(page);
   Player player(recording, true, playback);

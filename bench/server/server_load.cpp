@@ -155,8 +155,10 @@ int main(int argc, char** argv) {
   for (int t = 0; t < clients; ++t) {
     threads.emplace_back([&] {
       Recording mine = run;
+      std::vector<RecordedKeystroke> keys(run.keystrokes.begin(), run.keystrokes.end());
       while (Clock::now() < end) {
-        mine.keystrokes.back().ms = run.keystrokes.back().ms + 1 + next++;
+        keys.back().ms = run.keystrokes.back().ms + 1 + next++;
+        mine.keystrokes = RecordedKeystrokes(keys);
         const std::string bytes = EncodeRecording(mine);
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(60);

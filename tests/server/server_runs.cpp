@@ -29,13 +29,15 @@ std::string ForgedRun(const std::string& run) {
   DecodeRecording(run, recording, error);
   // A keystroke of the game, well before its end: a left arrow becomes a
   // right one or the other way round.
-  for (size_t i = recording.keystrokes.size() / 3; i < recording.keystrokes.size(); ++i) {
-    RecordedKeystroke& key = recording.keystrokes[i];
+  std::vector<RecordedKeystroke> keys(recording.keystrokes.begin(), recording.keystrokes.end());
+  for (size_t i = keys.size() / 3; i < keys.size(); ++i) {
+    RecordedKeystroke& key = keys[i];
     if (key.ascii == 0 && (key.scan == 75 || key.scan == 77)) {
       key.scan = key.scan == 75 ? 77 : 75;
       break;
     }
   }
+  recording.keystrokes = RecordedKeystrokes(keys);
   return EncodeRecording(recording);
 }
 

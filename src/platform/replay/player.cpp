@@ -31,6 +31,7 @@ Player::Player(const Recording& recording, bool paced, Host& host)
       paced_(paced),
       host_(host),
       trace_(recording.checks),
+      nextKey_(recording.keystrokes.begin()),
       watching_(recording.watchFrom == 0) {}
 
 void Player::Start() {
@@ -110,9 +111,8 @@ void Player::WatchFromHere() {
   watching_ = true;
   if (onWatchFrom) onWatchFrom();
   // The keystrokes from here on keep their distances from the last one played.
-  const uint64_t lastMs = nextKey_ > 0 ? recording_.keystrokes[nextKey_ - 1].ms : 0;
   startMicros_ =
-      host_.Now() - static_cast<int64_t>(std::min<uint64_t>(lastMs, INT64_MAX / 4000)) * 1000;
+      host_.Now() - static_cast<int64_t>(std::min<uint64_t>(playedMs_, INT64_MAX / 4000)) * 1000;
 }
 
 bool Player::HostKeystroke(Keystroke key) {
@@ -161,9 +161,9 @@ void Player::ReadBegins() {
     if (onMark) onMark();  // a screen waits for a key
   }
   if (!watching_ && trace_.reads >= recording_.watchFrom) WatchFromHere();
-  const std::vector<RecordedKeystroke>& keys = recording_.keystrokes;
-  for (; nextKey_ < keys.size() && keys[nextKey_].read == trace_.reads; ++nextKey_) {
-    const RecordedKeystroke& key = keys[nextKey_];
+  for (; nextKey_ != recording_.keystrokes.end() && nextKey_->read == trace_.reads; ++nextKey_) {
+    const RecordedKeystroke& key = *nextKey_;
+    playedMs_ = key.ms;
     if (paced_ && watching_) {
       ShortenKeyWait(key.ms);
       WaitFor(key.ms);

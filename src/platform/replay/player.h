@@ -120,7 +120,9 @@ class Player : public RunTap {
   std::optional<TapInstalled> installed_;
   std::optional<PlaybackResult> result_;
   RunTrace trace_;
-  size_t nextKey_ = 0, nextFile_ = 0, nextCheckpoint_ = 0;
+  RecordedKeystrokes::Iterator nextKey_;
+  uint64_t playedMs_ = 0;  // when the last keystroke played came
+  size_t nextFile_ = 0, nextCheckpoint_ = 0;
   Checkpoint lastMatched_{};
   int64_t startMicros_ = 0;
   int64_t escFirst_ = -1, escLast_ = -1;  // the Esc being held
