@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -67,11 +68,15 @@ int ReadFileGuarded(int folder, const std::string& name, size_t limit, std::stri
   if (fd < 0) return errno;
   int error = status.st_size >= 0 && static_cast<uint64_t>(status.st_size) > limit ? EFBIG : 0;
   // The size is only what the file had when opened: the read stops at the
-  // bound whatever it meets.
+  // bound whatever it meets. It sizes the first read (and one byte more meets
+  // the end), so a small file costs no more memory than it holds; a file
+  // that says nothing of its size, or grew, is read a chunk at a time.
+  const size_t told = static_cast<size_t>(std::max<off_t>(status.st_size, 0));
   while (error == 0) {
     if (!bytes.empty() && HostChosen()) TheHost().StillReading();
     const size_t start = bytes.size();
-    const size_t want = std::min(ReadChunk, limit + 1 - start);
+    const size_t expected = told > 0 && start <= told ? told + 1 - start : ReadChunk;
+    const size_t want = std::min({expected, ReadChunk, limit + 1 - start});
     bytes.resize(start + want);
     const ssize_t got = calls.read(fd, bytes.data() + start, want);
     if (got < 0 && errno == EINTR) {

@@ -22,30 +22,40 @@ void RunHash::AddBytes(const void* data, size_t size) {
 
 namespace {
 
-// The screen as it was hashed last, and each row's hash then.
+// Each row's hash at the last look. A row written at two looks is likely to
+// be written at many (the ball's, the Deflector's): from then on it is also
+// kept as it was, so that one drawn back as it was is not hashed again. A run
+// that draws each screen once keeps no copy of it.
+constexpr uint8_t KeptFrom = 2;  // looks that found the row written
 struct HashedRows {
   bool valid = false;
-  uint8_t pixels[ScreenHeight][ScreenWidth];
   uint64_t hashes[ScreenHeight];
+  uint8_t written[ScreenHeight];
+  uint8_t pixels[ScreenHeight][ScreenWidth];
 };
 HashedRows hashed;
 
 // XXH3 of each row of the framebuffer, kept from the last look: a row is
-// hashed again only when a pixel noted as written there differs now.
+// hashed again only when a pixel noted as written there may differ now.
 void HashChangedRows() {
   const VideoMemory& video = Video();
   for (int y = 0; y < ScreenHeight; ++y) {
     int16_t& first = writtenColumns.first[y];
     int16_t& last = writtenColumns.last[y];
-    const int from = hashed.valid ? first : 0, to = hashed.valid ? last : ScreenWidth - 1;
+    const int from = first, to = last;
     first = ScreenWidth;
     last = -1;
-    if (from > to) continue;
-    const size_t count = size_t(to - from + 1);
-    if (hashed.valid && std::memcmp(&video.pixels[y][from], &hashed.pixels[y][from], count) == 0) {
+    if (!hashed.valid) {
+      hashed.written[y] = 0;
+    } else if (from > to) {
       continue;
+    } else if (hashed.written[y] == KeptFrom) {
+      const size_t count = size_t(to - from + 1);
+      if (std::memcmp(&video.pixels[y][from], &hashed.pixels[y][from], count) == 0) continue;
+      std::memcpy(&hashed.pixels[y][from], &video.pixels[y][from], count);
+    } else if (++hashed.written[y] == KeptFrom) {
+      std::memcpy(hashed.pixels[y], video.pixels[y], ScreenWidth);
     }
-    std::memcpy(&hashed.pixels[y][from], &video.pixels[y][from], count);
     hashed.hashes[y] = XXH3_64bits(video.pixels[y], ScreenWidth);
   }
   hashed.valid = true;
