@@ -63,6 +63,40 @@ TEST(SafeFilesTest, AFileGrowingPastItsBoundIsRefused) {
   EXPECT_EQ(ReadFileGuarded(AT_FDCWD, "/proc/self/maps", 16, bytes, true), EFBIG);
 }
 
+// The size a file tells when opened is only a guess at what the read meets.
+off_t toldSize = 0;
+int FstatTelling(int fd, struct stat* status) {
+  const int result = SystemFileCalls.fstat(fd, status);
+  status->st_size = toldSize;
+  return result;
+}
+
+TEST(SafeFilesTest, AFileIsReadAsItIsWhateverSizeItToldWhenOpened) {
+  ScratchDirectory directory;
+  const std::string held = std::string(100000, 'x') + "end";
+  WriteWholeFile("f", held);
+  FileCalls calls = SystemFileCalls;
+  calls.fstat = FstatTelling;
+  const struct {
+    off_t told;
+    size_t bound;
+    int error;
+  } cases[] = {
+      {3, 1 << 20, 0},  // it grew after it was opened
+      {off_t(held.size()), 1 << 20, 0},
+      {1 << 19, 1 << 20, 0},  // it shrank
+      {0, 1 << 20, 0},        // it says nothing of its size
+      {3, 70000, EFBIG},      // it grew past the bound
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    toldSize = c.told;
+    std::string bytes;
+    EXPECT_EQ(ReadFileGuarded(AT_FDCWD, "f", c.bound, bytes, false, calls), c.error);
+    EXPECT_EQ(bytes, c.error == 0 ? held : "");
+  }
+}
+
 TEST(SafeFilesTest, APlantedLinkBesideTheFileIsNeverFollowed) {
   ScratchDirectory directory;
   WriteWholeFile("victim", "another player's file");
