@@ -75,8 +75,11 @@ Run Measure(Display* display, int damageEvent, const char* title, char** command
   // Windows mapped before they took their title (an older SDL titles the
   // window after mapping it), with the time of their mapping.
   std::map<Window, int64_t> untitled;
+  // A program may replace its window by another (SDL does, to draw with
+  // OpenGL): the first mapping counts, and the drawing of every window titled
+  // so.
   auto take = [&](Window window, int64_t mappedAt) {
-    run.mapped = mappedAt;
+    if (run.mapped < 0) run.mapped = mappedAt;
     XDamageCreate(display, window, XDamageReportRawRectangles);
     XSync(display, False);
   };
@@ -89,17 +92,17 @@ Run Measure(Display* display, int damageEvent, const char* title, char** command
       break;
     }
     const int64_t now = NowMicros();
-    if (event.type == MapNotify && run.mapped < 0) {
+    if (event.type == MapNotify) {
       if (Titled(display, event.xmap.window, title)) {
         take(event.xmap.window, now - start);
       } else {
         untitled[event.xmap.window] = now - start;
         XSelectInput(display, event.xmap.window, PropertyChangeMask);
       }
-    } else if (event.type == PropertyNotify && run.mapped < 0 &&
-               untitled.count(event.xproperty.window) &&
+    } else if (event.type == PropertyNotify && untitled.count(event.xproperty.window) &&
                Titled(display, event.xproperty.window, title)) {
       take(event.xproperty.window, untitled[event.xproperty.window]);
+      untitled.erase(event.xproperty.window);
     } else if (event.type == damageEvent && run.mapped >= 0) {
       if (run.firstDrawn < 0) run.firstDrawn = now - start;
       lastDrawn = now;

@@ -107,10 +107,21 @@ SdlHost::SdlHost(const Settings& settings)
   // A picture is shown the moment the game yields after drawing it, never
   // held for the display's next refresh, whatever SDL draws the window with.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The picture goes to the window's own surface (shared memory on X11), so
+  // a present sends only the rows that changed, and opening the window loads
+  // no OpenGL driver to test it (then makes the window again for it): the
+  // first picture comes tens of milliseconds sooner.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click on the window's close button is one request to close, not two.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   InstallSignalHandlers();
   SDL_Init(0);
+  speaker_.SetVolume(settings_.mute ? 0 : settings_.volume);
+}
+
+void SdlHost::StartSound() {
+  if (soundStarted_) return;
+  soundStarted_ = true;
   // The audio thread leaves the signals to this one.
   sigset_t signals, old;
   sigemptyset(&signals);
@@ -118,7 +129,6 @@ SdlHost::SdlHost(const Settings& settings)
   pthread_sigmask(SIG_BLOCK, &signals, &old);
   speaker_.Open();
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  speaker_.SetVolume(settings_.mute ? 0 : settings_.volume);
 }
 
 SdlHost::~SdlHost() {
@@ -200,10 +210,9 @@ void SdlHost::NoteAtStart(const std::string& text) {
   startNote_ += (startNote_.empty() ? "" : " - ") + text;
 }
 
-void SdlHost::ModeChanged() {
-  OpenWindow();
-  Present();
-}
+// The picture of the new mode is shown when the program next yields, once it
+// has drawn it.
+void SdlHost::ModeChanged() { OpenWindow(); }
 
 void SdlHost::TextMode(int mode) {
   OpenWindow();
@@ -270,7 +279,10 @@ void SdlHost::Exit(int code) {
 }
 
 void SdlHost::Speaker(int hz) {
-  clock_.SetTone(hz, [&](int64_t at) { speaker_.Set(at, hz); });
+  clock_.SetTone(hz, [&](int64_t at) {
+    StartSound();
+    speaker_.Set(at, hz);
+  });
 }
 
 int64_t SdlHost::NextWake(int64_t now) const {
@@ -348,10 +360,11 @@ void SdlHost::Present() {
   VideoMemory& video = Video();
   if (video.graphicsMode) {
     window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
-    return;
+  } else {
+    window_.Show(text_.Picture(TextConsole::CursorShown(NowMicros())), ScreenHeight,
+                 DefaultEgaPalette);
   }
-  window_.Show(text_.Picture(TextConsole::CursorShown(NowMicros())), ScreenHeight,
-               DefaultEgaPalette);
+  StartSound();
 }
 
 void SdlHost::Pump() {

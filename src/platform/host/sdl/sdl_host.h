@@ -64,6 +64,11 @@ class SdlHost : public Host {
   bool TheDisplayShows();
   [[noreturn]] void CannotOpen(const char* what, const std::string& why);
   void OpenWindow();
+  // Opens the sound device, once: after the first picture is shown, or at
+  // the first sound if that comes sooner, so that a sound server slow to
+  // answer (or none at all) never holds the window back. A tone handed over
+  // meanwhile keeps its length; the time the opening took is made up.
+  void StartSound();
   // Handles what happened on the desktop: keys, typematic repeats, the window.
   void Pump();
   void Handle(SDL_Event& event);
@@ -103,6 +108,7 @@ class SdlHost : public Host {
   bool displayOpen_ = false;
   Window window_;
   SpeakerAudio speaker_;
+  bool soundStarted_ = false;
   TextConsole text_;
 
   int64_t nextReadingLook_ = 0;  // when StillReading next looks at the window
