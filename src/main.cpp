@@ -9,6 +9,7 @@
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/utf8_path.h"
 #include "recorded_game_options.h"
+#include "run_recording.h"
 #include "shared_table.h"
 #include "shell/program.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   if (share) {
     StartSharing(settings.scoreServer, [&host](const std::string& note) { host.NoteSoon(note); });
   }
-  RecordRun(settings.record, settings.keepReplays, share);
+  const RunRecording recorded(host, settings.record, settings.keepReplays,
+                              share ? ShareRun : std::function<void(const Recording&)>());
   RunProgram();
 }

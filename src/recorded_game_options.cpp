@@ -13,37 +13,13 @@
 #include "platform/host/replay/playback_host.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/replay/player.h"
-#include "platform/replay/recorder.h"
 #include "platform/safe_files.h"
 #include "play/score.h"
-#include "shared_table.h"
 #include "shell/program.h"
 
 namespace {
 
 constexpr int64_t NoteMicros = 3000000;
-
-Recorder* recorder = nullptr;
-std::string recordPath;
-bool recordingSaved = false;
-
-// False, said on standard error, when the recording could not be written.
-bool SaveRecordingOnce(const Recording& recording) {
-  if (recordingSaved) return true;
-  recordingSaved = true;
-  std::string error;
-  if (SaveRecording(recordPath, recording, error)) return true;
-  std::fprintf(stderr, "quentaro: the run was not recorded: %s\n", error.c_str());
-  return false;
-}
-
-// A run ended from outside (the window, a signal) ends with std::exit; a run
-// whose recording was lost never ends as a success.
-void SaveAtExit() {
-  if (recordingSaved || SaveRecordingOnce(recorder->Snapshot())) return;
-  std::fflush(nullptr);
-  std::_Exit(1);
-}
 
 // How far a run has come, as a bar of 20.
 std::string ProgressBar(double done) {
@@ -100,24 +76,6 @@ int VerifyRecordedGame(const std::string& path) {
               static_cast<unsigned long long>(result.delays), took.count(),
               static_cast<double>(result.delays) / std::max(took.count(), 1e-9));
   return 0;
-}
-
-void RecordRun(const std::string& path, bool keepReplays, bool share) {
-  if (path.empty() && !keepReplays && !share) return;
-  static Recorder runRecorder(QUENTARO_PROGRAM_VERSION, TheHost());
-  recorder = &runRecorder;
-  if (!path.empty()) {
-    recordPath = path;
-    runRecorder.onProgramEnd = [](const Recording& run) {
-      if (!SaveRecordingOnce(run) && run.end.exitCode == 0) TheHost().Exit(1);
-    };
-    std::atexit(SaveAtExit);
-  }
-  if (keepReplays || share) {
-    KeepReplays(runRecorder, keepReplays,
-                share ? std::function<void(const Recording&)>(ShareRun) : nullptr);
-  }
-  runRecorder.Start();
 }
 
 std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream& errors) {
@@ -182,13 +140,13 @@ int PlayBackRank(SdlHost& host, int rank, bool skipKeyWaits) {
 }
 
 int PlayBackRecordedGame(SdlHost& host, const std::string& path, bool skipKeyWaits) {
-  static Recording recording;
+  Recording recording;
   std::string error;
   if (!LoadRecording(path, recording, error)) {
     std::fprintf(stderr, "quentaro: %s\n", error.c_str());
     return 1;
   }
-  static PlaybackHost playback(host);
+  PlaybackHost playback(host);
   playback.showProgress = [&host](const std::string& line, double done, int64_t lasting) {
     host.Note(line + "  " + ProgressBar(done), lasting);
   };

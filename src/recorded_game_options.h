@@ -1,5 +1,5 @@
-// The desktop's recorded games: --verify, --record, --playback,
-// --playback-rank and the games kept with their high scores.
+// The desktop's recorded games: --verify, --record's check, --playback,
+// --playback-rank and --replays (the run itself is recorded by RunRecording).
 #pragma once
 
 #include <optional>
@@ -13,12 +13,6 @@ class SdlHost;
 // first went another way, or why the file cannot be played.
 int VerifyRecordedGame(const std::string& path);
 
-// Records the run from now on: into `path` (unless empty), written when the
-// run ends, however it ends ("5", a run-time error, the window closed, a
-// signal); with `keepReplays`, into replays/ beside the table whenever a
-// score enters it; with `share`, the game behind a new entry to the shared
-// table (ShareRun).
-void RecordRun(const std::string& path, bool keepReplays, bool share);
 // Before the run: whether a recording can be made in `path` (unless empty).
 // When not, one line on `errors` and the exit code 2.
 std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream& errors);
