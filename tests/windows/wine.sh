@@ -1,6 +1,8 @@
 # Sourced by the Windows tests: a Wine of its own, in a private prefix under
 # a scratch home (so the player's Pictures and AppData folders are the
 # test's), with no sound card and no messages of Wine's own. Sets WINE.
+# Wine's desktop takes the X display it finds when the prefix is made: a test
+# that opens windows starts its X server first.
 set -euo pipefail
 
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
