@@ -15,7 +15,8 @@ what=${1:-run}
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
   libinih-dev libcli11-dev libxxhash-dev hershey-fonts-data console-setup-linux librsvg2-bin
   libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev  # the score server
-  libcurl4-openssl-dev)                                   # and the game its client
+  libcurl4-openssl-dev                                    # and the game its client
+  libavformat-dev libavcodec-dev)                         # recorded games made into videos
 if [ "$what" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick x11-apps clang libclang-rt-14-dev libxtst-dev
     libxdamage-dev openbox  # a window manager, for full screen

@@ -4,6 +4,9 @@ set(install_made ${CMAKE_BINARY_DIR}/install)
 file(MAKE_DIRECTORY ${install_made})
 
 install(TARGETS quentaro RUNTIME DESTINATION ${QUENTARO_INSTALL_BINDIR})
+if(TARGET quentaro-export)
+  install(TARGETS quentaro-export RUNTIME DESTINATION ${QUENTARO_INSTALL_BINDIR})
+endif()
 # Byte for byte: the starting high-score table stays CR LF.
 install(DIRECTORY ${QUENTARO_BUILD_DATA_DIR}/ DESTINATION ${QUENTARO_INSTALL_DATADIR}
   PATTERN HERSHEY-FONTS-LICENSE.txt EXCLUDE)

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "export_recorded_game.h"
 #include "launcher/command_line.h"
 #include "launcher/folders.h"
 #include "launcher/remembered.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     return *exitCode;
   }
   if (!settings.verify.empty()) return VerifyRecordedGame(settings.verify);
+  if (!settings.exportFrom.empty()) return StartExport(argv);
   if (!settings.submit.empty()) return SubmitRecordingFile(settings.scoreServer, settings.submit);
   // Files named on the command line are where the player started the game.
   for (std::string* path : {&settings.record, &settings.playback}) {

@@ -54,6 +54,10 @@ TEST(CommandLine, OptionsSetTheirSettings) {
       {{"--playback", "game.rec"}, [](Settings& s) { s.playback = "game.rec"; }},
       {{"--verify", "game.rec"}, [](Settings& s) { s.verify = "game.rec"; }},
       {{"--playback-rank", "10"}, [](Settings& s) { s.playbackRank = 10; }},
+      {{"--export", "game.rec", "clip.webm", "--export-height", "720"},
+       [](Settings& s) {
+         s.exportFrom = "game.rec", s.exportTo = "clip.webm", s.exportHeight = 720;
+       }},
   };
   for (const OptionCase& c : cases) {
     Settings settings, expected;
@@ -98,6 +102,9 @@ TEST(CommandLine, RefusesBadOptionsInOneLineWithCode2) {
       {{"--dir", "here", "--user-dir"}, "--user-dir"},
       {{"--playback", "a.rec", "--verify", "b.rec"}, "--verify"},
       {{"--playback-rank", "11"}, "--playback-rank"},
+      {{"--export", "game.rec"}, "--export"},
+      {{"--export", "a.rec", "a.webm", "--verify", "a.rec"}, "--verify"},
+      {{"--export-height", "961"}, "an even number of lines from 240 to 2160"},
   };
   for (const Refused& c : refused) {
     Settings settings;

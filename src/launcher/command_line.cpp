@@ -120,7 +120,29 @@ void AddRecordings(CLI::App& app, Settings& settings) {
       app.add_option("--submit", settings.submit,
                      "send the recorded game in FILE to the shared table (score_server)")
           ->type_name("FILE"),
+      app.add_option_function<std::vector<std::string>>(
+             "--export",
+             [&settings](const std::vector<std::string>& files) {
+               settings.exportFrom = files[0];
+               settings.exportTo = files[1];
+             },
+             "make the recorded game in FILE into VIDEO (.webm or .mp4), at its own pace")
+          ->type_name("FILE VIDEO")
+          ->expected(2),
   };
+  app.add_option_function<int>(
+         "--export-height",
+         [&settings](int lines) {
+           if (lines < MinExportHeight || lines > MaxExportHeight || lines % 2 != 0) {
+             throw CLI::ValidationError("--export-height", "an even number of lines from " +
+                                                               std::to_string(MinExportHeight) +
+                                                               " to " +
+                                                               std::to_string(MaxExportHeight));
+           }
+           settings.exportHeight = lines;
+         },
+         "the video's height (default 960), its width 4:3 of it")
+      ->type_name("N");
   for (CLI::Option* option : options) {
     for (CLI::Option* other : options) {
       if (other != option) option->excludes(other);

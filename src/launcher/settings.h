@@ -9,13 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/common/scaler.h"
 #include "platform/host/common/typematic.h"
-
-enum class Scaling {
-  Sharp,    // whole-factor nearest-neighbour, then smooth to the final size
-  Integer,  // whole factors only, black borders
-  Smooth,   // straight to the final size, smoothly
-};
 
 // A physical key that makes the keystroke of another key. `physical` is the
 // key's name as the desktop names it ("A", "Left Shift"), `game` one of
@@ -37,6 +32,9 @@ struct FunctionKeyChord {
 // Whether a watched run skips the time it spent on menus and waiting for
 // keys: always, never, or only for the games behind the high scores.
 enum class SkipWaits { Never, Ranks, Always };
+
+// The heights a video of a recorded game may have.
+constexpr int MinExportHeight = 240, MaxExportHeight = 2160;
 
 struct Settings {
   bool fullscreen = false;
@@ -75,6 +73,9 @@ struct Settings {
   bool replays = false;  // list the table's recorded games
   std::string submit;    // a recorded game to send to the shared table
   SkipWaits skipWaits = SkipWaits::Ranks;
+  // A recorded game made into a video: the recording, the video, its lines.
+  std::string exportFrom, exportTo;
+  int exportHeight = 960;
 
   bool operator==(const Settings&) const = default;
 };

@@ -82,6 +82,9 @@ class NewFile {
   // Removes the unfinished file.
   void Abandon();
   bool Begun() const { return fd_ >= 0; }
+  // The new file's handle, for a writer that goes back over what it wrote (a
+  // video fills in its lengths at the end); -1 when not begun.
+  int Handle() const { return fd_; }
 
  private:
   const FileCalls* calls_;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "launcher/settings.h"
-#include "platform/host/sdl/scaler.h"
+#include "platform/host/common/scaler.h"
 
 class Window {
  public:

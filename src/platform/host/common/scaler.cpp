@@ -1,4 +1,4 @@
-#include "platform/host/sdl/scaler.h"
+#include "platform/host/common/scaler.h"
 
 #include <algorithm>
 #include <cmath>

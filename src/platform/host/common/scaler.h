@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "launcher/settings.h"
+enum class Scaling {
+  Sharp,    // whole-factor nearest-neighbour, then smooth to the final size
+  Integer,  // whole factors only, black borders
+  Smooth,   // straight to the final size, smoothly
+};
 
 struct Rect {
   int x, y, w, h;
