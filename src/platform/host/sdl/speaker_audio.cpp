@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/quiet_stderr.h"
@@ -40,6 +39,7 @@ void SpeakerAudio::Open() {
   available_ = true;
   bufferMicros_ = int64_t{have.samples} * 1000000 / SpeakerWave::SampleRate;
   latency_ = std::max(SpeakerLatencyMicros, bufferMicros_ + 10000);
+  stream_ = SpeakerStream(latency_, bufferMicros_);
   keeper_ = std::thread([this] { Keep(); });
 }
 
@@ -73,10 +73,8 @@ void SpeakerAudio::Keep() {
       lock.lock();
       device_ = 0;
       // A change the last buffer took but did not reach waits for the next.
-      queue_.insert(queue_.begin(), pending_.begin(), pending_.end());
-      pending_.clear();
-      haveOrigin_ = false;
-      quietSamples_ = 0;
+      const std::deque<SpeakerStream::Change> waiting = stream_.Restart();
+      queue_.insert(queue_.begin(), waiting.begin(), waiting.end());
       continue;
     }
     lock.unlock();
@@ -133,64 +131,22 @@ void SpeakerAudio::Callback(void* self, Uint8* stream, int length) {
 }
 
 void SpeakerAudio::Fill(int16_t* out, int count) {
-  const double rate = SpeakerWave::SampleRate;
   const int64_t now = NowMicros();
-  const int64_t start = wave_.Position();
   {
     std::lock_guard lock(mutex_);
-    pending_.insert(pending_.end(), queue_.begin(), queue_.end());
+    stream_.Take(queue_);
     queue_.clear();
   }
-
-  // Where this buffer lies on the host's clock. While the speaker is quiet
-  // the stream's origin follows the device's pace; while it sounds the
-  // origin holds, so the lengths of sounds stay exact even when the device
-  // is held up (the sound then comes that much later), unless a buffer was
-  // asked for so early that changes would come late.
-  const double origin = now - start * 1e6 / rate;
-  const double ahead = origin_ - origin;
-  if (!haveOrigin_ || ahead > (latency_ - bufferMicros_) / 2.0) {
-    origin_ = origin;
-    // A device opened too late for its first change starts the stream with
-    // it; the changes after it keep their places.
-    if (!haveOrigin_ && !pending_.empty()) {
-      origin_ = std::min(origin_, pending_.front().at + latency_ - start * 1e6 / rate);
-    }
-    haveOrigin_ = true;
-  } else if (wave_.Quiet() && pending_.empty()) {
-    origin_ -= ahead / 4;
-  }
-
-  const double end = static_cast<double>(start + count);
   Timing timing;
-  while (!pending_.empty()) {
-    double at = (pending_.front().at + latency_ - origin_) * rate / 1e6;
-    if (at >= end) break;
-    if (at < start) ++timing.late;
-    const int64_t latency =
-        now + static_cast<int64_t>((std::max(at, double(start)) - start) * 1e6 / rate) -
-        pending_.front().at;
-    timing.minLatencyMicros = std::min(timing.minLatencyMicros, latency);
-    timing.maxLatencyMicros = std::max(timing.maxLatencyMicros, latency);
-    timing.totalLatencyMicros += latency;
-    ++timing.changes;
-    wave_.Set(at, pending_.front().hz);
-    pending_.pop_front();
-  }
-  wave_.Render(out, count);
-  quietSamples_ = wave_.Quiet() && pending_.empty() ? quietSamples_ + count : 0;
+  stream_.Fill(now, out, count, timing);
   if (const int volume = volume_; volume != 100) {
     for (int i = 0; i < count; ++i) out[i] = static_cast<int16_t>(out[i] * volume / 100);
   }
 
   std::lock_guard lock(mutex_);
-  if (quietSamples_ >= RestSamples && queue_.empty() && !resting_) {
+  if (stream_.QuietSamples() >= RestSamples && queue_.empty() && !resting_) {
     resting_ = true;
     keeperWake_.notify_one();
   }
-  timing_.changes += timing.changes;
-  timing_.late += timing.late;
-  timing_.minLatencyMicros = std::min(timing_.minLatencyMicros, timing.minLatencyMicros);
-  timing_.maxLatencyMicros = std::max(timing_.maxLatencyMicros, timing.maxLatencyMicros);
-  timing_.totalLatencyMicros += timing.totalLatencyMicros;
+  timing_.Add(timing);
 }

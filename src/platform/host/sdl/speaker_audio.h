@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/host/common/speaker_wave.h"
+#include "platform/host/common/speaker_stream.h"
 
 // From a Sound or NoSound to its sample in the stream handed to the device,
 // unless the device's buffers are so long that this cannot be kept.
@@ -43,22 +43,11 @@ class SpeakerAudio {
   int64_t BufferMicros() const { return bufferMicros_; }
   int64_t LatencyMicros() const { return latency_; }
 
-  // How the audio thread met its deadlines, for the benchmark. A change's
-  // latency runs from its time to the moment its sample would sound if the
-  // device played each buffer as it took it.
-  struct Timing {
-    int64_t changes = 0;  // rendered
-    int64_t late = 0;     // rendered later than their time plus the latency
-    int64_t minLatencyMicros = INT64_MAX, maxLatencyMicros = 0, totalLatencyMicros = 0;
-  };
+  // How the audio thread met its deadlines, for the benchmark.
+  using Timing = SpeakerStream::Timing;
   Timing GetTiming();
 
  private:
-  struct Change {
-    int64_t at;
-    int hz;
-  };
-
   SDL_AudioDeviceID OpenDevice(SDL_AudioSpec* have);
   static void Callback(void* self, Uint8* stream, int length);
   void Fill(int16_t* out, int count);
@@ -76,15 +65,11 @@ class SpeakerAudio {
   SDL_AudioDeviceID device_ = 0;  // open, or 0 at rest
   bool resting_ = false;          // the device has played silence long enough
   bool stopping_ = false;
-  std::deque<Change> queue_;
+  std::deque<SpeakerStream::Change> queue_;
   Timing timing_;
   int64_t lastSet_ = 0;
   int64_t setChanges_ = 0;  // made, of which timing_.changes rendered
 
   // Owned by the audio thread, and by the keeper while the device is closed.
-  SpeakerWave wave_;
-  std::deque<Change> pending_;
-  bool haveOrigin_ = false;
-  double origin_ = 0;         // host time, in microseconds, of stream sample 0
-  int64_t quietSamples_ = 0;  // rendered since the speaker last sounded
+  SpeakerStream stream_{SpeakerLatencyMicros, 0};
 };
