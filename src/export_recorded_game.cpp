@@ -27,11 +27,16 @@ int ExportRecordedGame(const std::string& from, const std::string& to, int heigh
     return 1;
   }
   // What is there already is replaced, as --record replaces it; a folder, a
-  // device or a pipe never is.
-  struct stat status;
-  if (::stat(to.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    std::fprintf(stderr, "quentaro: cannot export into %s: not a regular file\n", to.c_str());
-    return 2;
+  // device or a pipe never is, nor the recording itself.
+  struct stat status, played;
+  if (::stat(to.c_str(), &status) == 0) {
+    const bool same = ::stat(from.c_str(), &played) == 0 && played.st_dev == status.st_dev &&
+                      played.st_ino == status.st_ino;
+    if (same || !S_ISREG(status.st_mode)) {
+      std::fprintf(stderr, "quentaro: cannot export into %s: %s\n", to.c_str(),
+                   same ? "it is the recording" : "not a regular file");
+      return 2;
+    }
   }
   // Ctrl+C, a close or a kill leave no half video behind, from the moment
   // there is one.

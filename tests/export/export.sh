@@ -2,8 +2,8 @@
 # quentaro --export as a player runs it, into the places an attacker or an
 # accident leaves: the video is made whole or not at all, an existing file
 # is replaced and never written through, a folder, a device, a pipe or a
-# link to one are refused at once, a damaged recording makes no file, and
-# Ctrl+C leaves nothing behind.
+# link to one are refused at once, and so is the recording itself; a damaged
+# recording makes no file, and Ctrl+C leaves nothing behind.
 set -euo pipefail
 game=$(realpath "$1")
 recordings=$(realpath "$2")
@@ -54,13 +54,17 @@ rm -r elsewhere taken.webm dangling.webm
 mkdir folder.webm
 mkfifo pipe.webm
 ln -s /dev/null null.webm
-for target in folder.webm pipe.webm null.webm absent/clip.webm clip.avi; do
-  expect 2 "$run" "$target"
+cp "$run" recording.webm
+for target in folder.webm pipe.webm null.webm absent/clip.webm clip.avi recording.webm; do
+  from=$run
+  [ "$target" != recording.webm ] || from=recording.webm
+  expect 2 "$from" "$target"
   [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] && grep -q '^quentaro: cannot export into ' err ||
     { echo "--export into $target wrote:"; cat out err; exit 1; }
 done
-[ -d folder.webm ] && [ -p pipe.webm ] && [ -L null.webm ] || { echo "a target was touched"; exit 1; }
-rm -r folder.webm pipe.webm null.webm
+[ -d folder.webm ] && [ -p pipe.webm ] && [ -L null.webm ] && cmp -s "$run" recording.webm ||
+  { echo "a target was touched"; exit 1; }
+rm -r folder.webm pipe.webm null.webm recording.webm
 
 # Recordings that cannot be played make no file: cut short, a pipe, endless.
 head -c 200 "$run" >short.qrec
@@ -80,6 +84,16 @@ for bad in "--export-height 241" "--export-height 100" "--export $run" "--verify
   "$game" --export "$run" clip.webm $bad </dev/null >out 2>err || status=$?
   [ "$status" -eq 2 ] && [ "$(wc -l <err)" -eq 1 ] || { echo "$bad: $status"; cat out err; exit 1; }
 done
+
+# A game without quentaro-export beside it says so.
+mkdir alone
+cp "$game" alone/quentaro
+expect_alone=0
+alone/quentaro --export "$run" clip.webm </dev/null >out 2>err || expect_alone=$?
+[ "$expect_alone" -eq 2 ] && grep -q '^quentaro: cannot export: .*quentaro-export' err ||
+  { echo "without quentaro-export: $expect_alone"; cat out err; exit 1; }
+rm -r alone
+only ""
 
 # Interrupted halfway: no video, and nothing beside it.
 "$game" --export "$recordings/level_nine.qrec" long.mp4 </dev/null >out 2>err &
