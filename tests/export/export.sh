@@ -85,6 +85,13 @@ for bad in "--export-height 241" "--export-height 100" "--export $run" "--verify
   [ "$status" -eq 2 ] && [ "$(wc -l <err)" -eq 1 ] || { echo "$bad: $status"; cat out err; exit 1; }
 done
 
+# A disk that fills up halfway (here a limit on a file's size): no file.
+status=0
+(ulimit -f 20 && trap '' XFSZ && exec "$game" --export-height 240 --export "$run" clip.webm) \
+  </dev/null >out 2>err || status=$?
+[ "$status" -eq 2 ] && grep -q 'too large' err || { echo "a full disk: $status"; cat out err; exit 1; }
+only ""
+
 # A game without quentaro-export beside it says so.
 mkdir alone
 cp "$game" alone/quentaro
