@@ -2,7 +2,7 @@
 // only, each item as small as the file lets it be: the most items of that
 // kind any recording holds. bench/recording_memory.sh sees how much memory
 // such a file makes the program take.
-//   bench/largest_recording keystrokes|files|looks|checkpoints FILE [MB]
+//   bench/largest_recording keystrokes|files|tiny-files|looks|checkpoints FILE [MB]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s keystrokes|files|looks|checkpoints FILE [MB]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s keystrokes|files|tiny-files|looks|checkpoints FILE [MB]\n",
+                 argv[0]);
     return 2;
   }
   const size_t megabytes = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 64;

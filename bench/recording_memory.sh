@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # How much memory `quentaro --verify` takes for a recording at the size cap
-# (64 MB) made of one part only, each item as small as the file lets it be:
+# (64 MB) made of one part only, each item as small as the file lets it be
+# (tiny-files: more files than a recording holds, which it refuses):
 # its peak resident size, the same for a short committed recording (what
 # the program takes whatever it plays), and what the big file adds for each
 # byte of it.
@@ -25,7 +26,7 @@ peak() { # peak resident KB of --verify FILE (it may well end in a divergence)
 base=$(peak "$here/tests/recordings/high_scores_left_open.qrec")
 printf '%-12s %10s %12s %14s\n' part 'file KB' 'peak KB' 'added / file'
 printf '%-12s %10s %12s %14s\n' '(short run)' - "$base" -
-for part in keystrokes files looks checkpoints; do
+for part in keystrokes files tiny-files looks checkpoints; do
   "$maker" "$part" "$scratch/$part.qrec" "$mb"
   size=$(($(stat -c %s "$scratch/$part.qrec") / 1024))
   kb=$(peak "$scratch/$part.qrec")

@@ -175,7 +175,17 @@ std::optional<Recording> LargestRecordingOf(const std::string& part, size_t byte
     // Two bytes each, as a held key's repeats take; all before the first read.
     for (size_t i = 0; i < room / 2; ++i) recording.keystrokes.push_back({1, 0, 'a', 30, false});
   } else if (part == "files") {
-    // Four bytes each: a file with no name, missing.
+    // Four bytes each, a file with no name, missing: as many as a recording
+    // holds, the rest of its bytes in files of 1 MB.
+    const size_t most = (room - 4096) / BytesPerRecordedFile - 64;
+    for (size_t i = 0; i < most; ++i) recording.files.push_back({i + 1, "", 2, ""});
+    for (size_t left = room - 4 * most; left > 16;) {
+      const size_t size = std::min<size_t>(left - 16, (size_t{1} << 20) - 16);
+      recording.files.push_back({recording.files.size() + 1, "", 0, std::string(size, 'x')});
+      left -= size + 16;
+    }
+  } else if (part == "tiny-files") {
+    // More than a recording holds: files of four bytes, all of it.
     for (size_t i = 0; i < room / 4; ++i) recording.files.push_back({i + 1, "", 2, ""});
   } else if (part == "looks") {
     for (size_t i = 0; i < room; ++i) recording.changedStats.push_back(i + 1);

@@ -78,7 +78,8 @@ void ChangeKeystrokes(Recording& recording,
 // A recording of about `bytes` bytes made, but for its end, of one part
 // only ("keystrokes", "files", "looks" or "checkpoints"), each item as small
 // as the file lets it be: the most items of that kind a file of that size
-// holds. The run it holds goes another way at once. Empty for another part.
+// holds. The run it holds goes another way at once. "tiny-files": files of
+// four bytes, more than a recording holds. Empty for another part.
 std::optional<Recording> LargestRecordingOf(const std::string& part, size_t bytes);
 
 // Plays `recording` as fast as it can on the headless host through the whole

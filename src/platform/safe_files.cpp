@@ -70,8 +70,10 @@ int ReadFileGuarded(int folder, const std::string& name, size_t limit, std::stri
   // The size is only what the file had when opened: the read stops at the
   // bound whatever it meets. It sizes the first read (and one byte more meets
   // the end), so a small file costs no more memory than it holds; a file
-  // that says nothing of its size, or grew, is read a chunk at a time.
+  // that says nothing of its size, or grew, is read a chunk at a time. Its
+  // room is made at once, so a large file is never copied as it is read.
   const size_t told = static_cast<size_t>(std::max<off_t>(status.st_size, 0));
+  if (error == 0) bytes.reserve(told + 1);
   while (error == 0) {
     if (!bytes.empty() && HostChosen()) TheHost().StillReading();
     const size_t start = bytes.size();

@@ -341,7 +341,7 @@ int Player::Fstat(int fd, struct stat* status) {
 
 int Player::Stat(const char* path, struct stat* status) {
   Player& p = Installed();
-  const std::vector<uint64_t>& changed = p.recording_.changedStats;
+  const std::vector<uint32_t>& changed = p.recording_.changedStats;
   ++p.stats_;
   const bool different =
       p.nextChangedStat_ < changed.size() && changed[p.nextChangedStat_] == p.stats_;

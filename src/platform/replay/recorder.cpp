@@ -179,7 +179,8 @@ int Recorder::Stat(const char* path, struct stat* status) {
   const int error = errno;
   const FileVersion now = result == 0 ? VersionIn(*status) : FileVersion{};
   ++r.stats_;
-  if (now != r.versionRead_[path]) r.recording_.changedStats.push_back(r.stats_);
+  if (now != r.versionRead_[path])
+    r.recording_.changedStats.push_back(static_cast<uint32_t>(r.stats_));
   errno = error;
   return result;
 }

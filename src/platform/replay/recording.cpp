@@ -100,7 +100,8 @@ void EncodeFiles(Writer& out, const std::vector<RecordedFile>& files) {
 
 bool DecodeFiles(Reader& in, std::vector<RecordedFile>& files) {
   uint64_t n;
-  if (!in.Count(n)) return false;
+  if (!in.Count(n, BytesPerRecordedFile)) return false;
+  files.reserve(n);
   uint64_t open = 0;
   for (uint64_t i = 0; i < n; ++i) {
     RecordedFile file;
@@ -115,7 +116,7 @@ bool DecodeFiles(Reader& in, std::vector<RecordedFile>& files) {
   return true;
 }
 
-void EncodeSteps(Writer& out, const std::vector<uint64_t>& numbers) {
+void EncodeSteps(Writer& out, const std::vector<uint32_t>& numbers) {
   out.Varint(numbers.size());
   uint64_t last = 0;
   for (uint64_t n : numbers) {
@@ -125,13 +126,14 @@ void EncodeSteps(Writer& out, const std::vector<uint64_t>& numbers) {
 }
 
 // Increasing numbers from 1, each a step of at least 1 from the one before.
-bool DecodeSteps(Reader& in, std::vector<uint64_t>& numbers) {
+bool DecodeSteps(Reader& in, std::vector<uint32_t>& numbers) {
   uint64_t n, last = 0;
   if (!in.Count(n)) return false;
+  numbers.reserve(n);
   for (uint64_t i = 0; i < n; ++i) {
     uint64_t step;
     if (!in.Varint(step) || step == 0 || step > MostRunSteps - last) return false;
-    numbers.push_back(last += step);
+    numbers.push_back(static_cast<uint32_t>(last += step));
   }
   return true;
 }
@@ -152,7 +154,8 @@ void EncodeCheckpoints(Writer& out, const std::vector<Checkpoint>& checkpoints) 
 
 bool DecodeCheckpoints(Reader& in, std::vector<Checkpoint>& checkpoints) {
   uint64_t n;
-  if (!in.Count(n)) return false;
+  if (!in.Count(n, 8)) return false;  // two varints and three 16-bit hashes each
+  checkpoints.reserve(n);
   uint64_t reads = 0, delays = 0;
   for (uint64_t i = 0; i < n; ++i) {
     uint64_t readStep, delayStep, screen, speaker, files;

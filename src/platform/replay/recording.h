@@ -122,8 +122,8 @@ struct Recording {
   RecordedKeystrokes keystrokes;
   std::vector<RecordedFile> files;
   // The looks at a file's state (stat, 1 the first) that found it changed
-  // since the program last opened it for reading.
-  std::vector<uint64_t> changedStats;
+  // since the program last opened it for reading (none after MostRunSteps).
+  std::vector<uint32_t> changedStats;
   std::vector<Checkpoint> checkpoints;
   RecordingEnd end;
   // A playback in a window goes at the original pace from this keyboard read
@@ -135,6 +135,11 @@ struct Recording {
 // No recording holds more keyboard reads or waits: a longer one would take
 // hours to check.
 constexpr uint64_t MostRunSteps = uint64_t{1} << 28;
+// A recorded file takes up to 80 bytes in memory besides its name and
+// contents: a recording holds at most one for every this many of its bytes
+// that follow their count, so that they take about three times its size at
+// most, on every system alike.
+constexpr size_t BytesPerRecordedFile = 26;
 
 // Error numbers as recordings hold them, the same on every system: Linux's.
 int PortableError(int error);
