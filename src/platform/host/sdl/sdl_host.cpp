@@ -66,6 +66,11 @@ constexpr const char* PausedNote = "PAUSED - any key goes on - Shift+F11: settin
 constexpr int64_t LastWordsMicros = 30000000;
 // A wait that ended later than this (the program was held up) is not made up.
 constexpr int64_t LongestLatenessMadeUp = 2000;
+// A wait shorter than this is slept to its end, not ended by events. SDL's
+// Windows driver waits for events with a timer of the window system's, which
+// lasts 10 ms at the least (a 4 ms click would hold the game 10 ms).
+constexpr int64_t ShortestEventWait = 2000;
+constexpr int64_t ShortestWindowsEventWait = 11000;
 // A save that has waited this long for another game's says so.
 constexpr int64_t SaveWaitBeforeNote = 300000;
 
@@ -166,6 +171,9 @@ void SdlHost::OpenDisplay() {
   SDL_StartTextInput();
   if (settings_.gamepad) gamepads_.Open();
   displayOpen_ = true;
+  shortestEventWait_ = std::strcmp(SDL_GetCurrentVideoDriver(), "windows") == 0
+                           ? ShortestWindowsEventWait
+                           : ShortestEventWait;
 }
 
 bool SdlHost::TheDisplayShows() {
@@ -295,7 +303,7 @@ void SdlHost::Sleep(int64_t wake) {
   const int64_t now = NowMicros();
   wake = std::min(wake, now + LongestWait);
   if (wake <= now) return;
-  if (displayOpen_ && wake - now > 2000) {
+  if (displayOpen_ && wake - now > shortestEventWait_) {
     // Events end the wait; the last millisecond or two is slept precisely.
     SDL_WaitEventTimeout(nullptr, static_cast<int>((wake - now) / 1000 - 1));
   } else {

@@ -106,6 +106,7 @@ class SdlHost : public Host {
 
   Settings settings_;  // as the settings screen last left them
   bool displayOpen_ = false;
+  int64_t shortestEventWait_ = 0;  // the shortest wait that events may end
   Window window_;
   SpeakerAudio speaker_;
   bool soundStarted_ = false;
