@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The Windows game under Wine beside the Linux one, on one virtual X display
+# of their own, one after the other, each measured from outside in the same
+# way (window_bench: processor at the title and in play at levels 1 and 9,
+# key to picture at the title, the tick period), then each figure of the
+# Windows one over the Linux one's. The processor time counted is the game's,
+# the X server's, and under Wine also Wine's own (its server, its desktop and
+# services). Both play their sound into a file (SDL's disk driver).
+#   bench/windows/wine_vs_linux.sh build/bench/windows/window_bench build/quentaro \
+#     build-windows/quentaro.exe [seconds of each measure, default 10] [title keys, default 30]
+set -euo pipefail
+bench=$(realpath "$1")
+linux=$(realpath "$2")
+windows=$(realpath "$3")
+seconds=${4:-10}
+keys=${5:-30}
+cd "$(dirname "$0")/../.."
+root=$PWD
+# Everything started from here on is counted: the X server, the game, Wine.
+export QUENTARO_BENCH=1
+source tests/sdl/e2e/xvfb.sh
+start_xvfb 1600x1200
+
+run() {  # NAME COMMAND...: the game started in a folder of its own, measured
+  local name=$1
+  shift
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name/speaker.raw" \
+    "$@" --dir . --scale integer >"$work/$name/out" 2>"$work/$name/err") &
+  probe_pid=$!
+  env -u QUENTARO_BENCH "$bench" "$seconds" "$keys" | tee "$work/$name.txt"
+  timeout 20 tail --pid="$probe_pid" -f /dev/null || kill "$probe_pid"
+  wait "$probe_pid" 2>/dev/null || true
+  probe_pid=
+}
+
+echo "Linux: $linux"
+run linux "$linux"
+# Wine only now, so that none of it runs while the Linux game is measured.
+cd "$root"
+source tests/windows/wine.sh
+trap 'stop_wine; cleanup' EXIT
+echo "Windows under $("$WINE" --version): $windows"
+run windows "$WINE" "$windows"
+
+echo
+printf '%-52s %9s %9s %7s\n' "" Linux Windows ratio
+join -t$'\t' <(sed -n 's/^= //p' "$work/linux.txt" | sort) <(sed -n 's/^= //p' "$work/windows.txt" | sort) |
+  awk -F'\t' '{ printf "%-52s %9.2f %9.2f %7.2f\n", $1, $2, $3, ($2 > 0 ? $3 / $2 : 0) }'
