@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,8 +109,10 @@ int ListReplays(std::ostream& out) {
     }
     Recording recording;
     struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !LoadRecording(path, recording, error)) {
-      out << number << entry << "  " << path << ": " << error << "\n";
+    const bool there = lstat(path.c_str(), &status) == 0;
+    if (!there) error = path + ": " + FileErrorText(errno);
+    if (!there || !LoadRecording(path, recording, error)) {
+      out << number << entry << "  " << error << "\n";  // the error names the file
       continue;
     }
     // The game is watched from its start: the keystroke that began it.

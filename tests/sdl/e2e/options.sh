@@ -4,6 +4,7 @@
 # the game runs in is settled before it looks for a display.
 set -euo pipefail
 game=$(realpath "$1")
+recordings=$(realpath "$(dirname "$0")/../../recordings")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -30,6 +31,30 @@ expect 0 --dir "$work/fresh" --replays
 expect 1 --dir "$work/odd" --replays
 [ "$(wc -l <out)" -eq 1 ] && grep -q '^quentaro: QNTRHIGH.TXT' out ||
   { echo "--replays of a folder as the table wrote:"; cat out err; exit 1; }
+# Entries with their games: the file, the game's length and the file's date;
+# an entry whose file is gone, damaged or no file at all says why, and a pipe
+# in its place is never waited on.
+mkdir -p "$work/kept/replays"
+cd "$work/kept"
+printf 'ANNA    3   4500\r\nBOB     2   1200\r\nCAT     1    100\r\nDAN     1     50\r\n' >QNTRHIGH.TXT
+kept=replays/game-20261201-101500-1.qrec gone=replays/game-20261201-101600-1.qrec
+cut=replays/game-20261201-101700-1.qrec pipe=replays/game-20261201-101800-1.qrec
+cp "$recordings/name_entry.qrec" "$kept"
+head -c 60 "$kept" >"$cut"
+mkfifo "$pipe"
+TZ=UTC touch -d '2026-12-01 10:15' "$kept"
+printf '%s\t%s\n' "${kept#replays/}" 'ANNA    3   4500' "${gone#replays/}" 'BOB     2   1200' \
+  "${cut#replays/}" 'CAT     1    100' "${pipe#replays/}" 'DAN     1     50' >replays/index.txt
+TZ=UTC expect 0 --dir . --replays
+diff - <(head -n 5 out) <<EOF || { echo "--replays of kept games wrote that instead"; exit 1; }
+ 1  ANNA    3   4500  $kept  5:28  2026-12-01 10:15
+ 2  BOB     2   1200  $gone: No such file or directory
+ 3  CAT     1    100  $cut: damaged or truncated (its checksum does not match)
+ 4  DAN     1     50  $pipe: not a regular file
+ 5          0      0  no recorded game
+EOF
+[ ! -s err ] || { echo "--replays of kept games wrote on standard error:"; cat err; exit 1; }
+cd "$work"
 
 for bad in "--bogus" "--volume 500" "--scale huge" "--typematic-delay 600" "extra" \
   "--dir $work/absent" "--key Bogus=Left" "--volume" "--record $work/absent/run.qrec" \
