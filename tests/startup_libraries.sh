@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A run that opens no window loads neither SDL nor libcurl, nor anything they
-# bring: the libraries the loader maps are only those the program itself
-# needs at every start.
+# A run that opens no window loads neither SDL, libpng nor libcurl, nor
+# anything they bring: the libraries the loader maps are only those the
+# program itself needs at every start.
 #   startup_libraries.sh QUENTARO RECORDING
 set -euo pipefail
 program=$1
@@ -13,7 +13,7 @@ check() {  # ARGUMENTS...
   local loaded
   loaded=$(cd "$scratch" && XDG_CONFIG_HOME="$scratch" XDG_DATA_HOME="$scratch" LD_DEBUG=files \
     "$program" "$@" 2>&1 >/dev/null | sed -n 's/.*file=\([^ ]*\).*/\1/p' | sort -u)
-  if grep -E 'SDL|curl|X11|pulse|wayland|ssl|gnutls' <<<"$loaded"; then
+  if grep -E 'SDL|curl|png|libz|X11|pulse|wayland|ssl|gnutls' <<<"$loaded"; then
     echo "quentaro $*: loads the libraries above"
     failed=1
   fi

@@ -1,16 +1,17 @@
 #include "platform/host/png_file.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <vector>
 
+#include "platform/host/png_writer.h"
 #include "platform/safe_files.h"
 
 namespace {
 
 // The picture as a PNG file's bytes; empty when it could not be made.
 std::string PngOf(const VideoMemory& video) {
+  const PngWriteToMemory write = PngWriter();
+  if (write == nullptr) return "";
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = ScreenWidth;
@@ -27,9 +28,9 @@ std::string PngOf(const VideoMemory& video) {
     }
   }
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return "";
+  if (!write(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return "";
   std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
+  if (!write(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
     return "";
   }
   bytes.resize(size);
