@@ -6,9 +6,10 @@
 //   that shows the finished title (goal: 500 ms), over a few cold loads;
 // - the browser's processor time (all its processes) while the title waits
 //   for a key, over 20 s (goal: 3 % of a core);
-// - the tick: the ball's period at levels 1, 5 and 9, read off the canvas at
-//   every display frame over straight stretches of its flight (goal: within
-//   0.5 % of the level's delay, 40 - 3 x level ms);
+// - the tick: the ball's period at levels 1 and 5, and 5 times at 9, read off
+//   every picture the page shows over straight and silent stretches of its
+//   flight (goal: within 0.5 % of the level's delay, 40 - 3 x level ms, in
+//   every run);
 // - presenting in a 1920 x 1080 page during play: the page's own work per
 //   display frame (its animation-frame callbacks) and the browser's
 //   processor time;
@@ -165,17 +166,32 @@ async function titleTime(loads = 5) {
     ` median ${median.toFixed(0)} ms (goal: 500 ms) ${met}`);
 }
 
-// The ball's centre at every display frame for `seconds`.
+// The ball's centre in every picture the page shows for `seconds`, each
+// timed by when the program finished it: the start of the wait that follows,
+// where it asks the page for a frame. (Timed by the display frame that shows
+// it instead, a stretch's ends are each up to a frame late, about 0.4 % of a
+// run at level 9.) With each, how many tones the program has started: a tone
+// is a wait of its own within a tick.
 function sampleBall(seconds) {
   return new Promise((done) => {
     const samples = [];
-    const source = quentaroPicture.source.getContext('2d');
-    const end = performance.now() + seconds * 1000;
-    const step = (now) => {
-      // Below the Deflector, from the page's own copy of the picture at its
+    let finished = 0, tones = 0;
+    const { request, present } = quentaroPicture;
+    const set = quentaroSpeaker.set;
+    quentaroPicture.request = function () {
+      finished = performance.now();
+      return request.call(this);
+    };
+    quentaroSpeaker.set = function (...tone) {
+      ++tones;
+      return set.apply(this, tone);
+    };
+    quentaroPicture.present = function () {
+      present.call(this);
+      // Below the Deflector, in the page's own copy of the picture at its
       // 640 x 480 (reading the shown canvas, at a whole factor, would cost
       // the page more than the game's ticks can spare).
-      const data = source.getImageData(0, 52, 640, 428).data;
+      const data = this.source.getContext('2d').getImageData(0, 52, 640, 428).data;
       let n = 0, sx = 0, sy = 0;
       for (let i = 0; i < data.length; i += 4) {
         if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) {
@@ -184,17 +200,21 @@ function sampleBall(seconds) {
           sy += Math.floor(i / 4 / 640);
         }
       }
-      samples.push(n ? [now, sx / n, sy / n] : [now, null, null]);
-      if (now < end) requestAnimationFrame(step);
-      else done(samples);
+      samples.push(n ? [finished, sx / n, sy / n, tones] : [finished, null, null, tones]);
     };
-    requestAnimationFrame(step);
+    setTimeout(() => {
+      Object.assign(quentaroPicture, { request, present });
+      quentaroSpeaker.set = set;
+      done(samples);
+    }, seconds * 1000);
   });
 }
 
-// Ticks and time over the stretches where the ball flies straight: each
-// frame-to-frame step moves it 5 pixels a tick on each axis; a change of
-// direction (a bounce, a hit, a new serve, with their sounds) ends a stretch.
+// Ticks and time over the stretches where the ball flies straight and
+// silent: each step from picture to picture moves it 5 pixels a tick on each
+// axis; a change of direction or a tone (a bounce, a hit, a new serve: a
+// hit can leave the direction as it was, its click lengthening the tick by
+// 15 ms) ends a stretch.
 function tickPeriod(samples) {
   let ticks = 0, time = 0;
   let stretch = null;  // { start, ticks, direction, last }
@@ -206,8 +226,8 @@ function tickPeriod(samples) {
     stretch = null;
   };
   for (let i = 1; i < samples.length; ++i) {
-    const [t0, x0, y0] = samples[i - 1];
-    const [t1, x1, y1] = samples[i];
+    const [, x0, y0, tones0] = samples[i - 1];
+    const [t1, x1, y1, tones1] = samples[i];
     if (x0 === null || x1 === null) {
       close();
       continue;
@@ -216,7 +236,7 @@ function tickPeriod(samples) {
     const n = Math.round(Math.max(Math.abs(dx), Math.abs(dy)) / 5);
     if (n === 0) continue;
     const direction = `${Math.sign(dx)},${Math.sign(dy)}`;
-    if (!stretch || stretch.direction !== direction || n > 3) {
+    if (!stretch || stretch.direction !== direction || n > 3 || tones1 !== tones0) {
       close();
       stretch = { start: t1, ticks: 0, direction, last: t1 };  // counts from this tick on
       continue;
@@ -249,8 +269,11 @@ async function tickAtLevel(level, seconds = 15) {
   const off = (100 * (period - delay)) / delay;
   const met = Math.abs(off) <= 0.5 ? 'met' : 'MISSED';
   console.log(`tick at level ${level}: ${period.toFixed(2)} ms over ${ticks} ticks,` +
-    ` delay ${delay} ms, ${off >= 0 ? '+' : ''}${off.toFixed(2)} % (goal: within 0.5 %) ${met}`);
+    ` delay ${delay} ms, ${percent(off)} (goal: within 0.5 %) ${met}`);
+  return off;
 }
+
+const percent = (off) => `${off >= 0 ? '+' : ''}${off.toFixed(2)} %`;
 
 async function sharpAt(width, height) {
   const browser = await openPage(folder, { viewport: { width, height } });
@@ -325,5 +348,9 @@ for (const [width, height] of [[1600, 1000], [1366, 768], [1920, 1080]]) await s
 await idleCpu();
 await titleTime();
 await titleCpu();
-for (const level of [1, 5, 9]) await tickAtLevel(level);
+for (const level of [1, 5]) await tickAtLevel(level);
+const nine = [];
+for (let run = 0; run < 5; ++run) nine.push(await tickAtLevel(9));
+console.log(`tick at level 9, 5 runs: ${nine.map(percent).join(', ')} (goal: within 0.5 % in` +
+  ` every run) ${nine.every((off) => Math.abs(off) <= 0.5) ? 'met' : 'MISSED'}`);
 await presentCost();
