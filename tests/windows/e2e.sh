@@ -9,6 +9,8 @@
 #     %APPDATA%\quentaro\QNTRHIGH.TXT; Alt+F4 then ends the program;
 #   - Alt+F4 during play ends the game as Esc does: the name is asked for,
 #     saved, and the program ends by itself;
+#   - the end of the session during play saves the score without a name and
+#     ends the program, as SIGTERM does on Linux;
 #   - with its data folder gone, the driver prompt takes a path typed the
 #     Windows way (C:\GAMES\QUENTARO\) and the title screen follows.
 #   tests/windows/e2e.sh ZIP FINAL_SCREEN_EXE MEASURE_TONE_EXE
@@ -120,6 +122,16 @@ expect_exit "Alt+F4 during play and a name"
 expect_first_entry "CD      " "Alt+F4 during play"
 echo "Alt+F4 during play ok"
 
+# Asked to end the session during play, the game says not yet, ends the game
+# as Esc does, saves the score without a name and ends.
+qualifying_table
+start_game
+xdotool key 4
+sleep 1
+"$WINE" wineboot --end-session || true
+expect_exit "the end of the session"
+expect_first_entry "        " "the end of the session"
+echo "the end of the session ok"
 
 # The driver and its fonts only where the player says: the program alone.
 mkdir -p "$WINEPREFIX/drive_c/GAMES/QUENTARO" "$work/alone"
