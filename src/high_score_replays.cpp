@@ -213,9 +213,17 @@ bool KeepReplayOfNewEntry(int folder, const Recording& recording, const std::str
       }
     }
   }
-  if (!WriteIndex(folder, index, rules, error)) return false;
+  if (!WriteIndex(folder, index, rules, error)) {
+    SystemFileCalls.unlinkat(folder, name.c_str());  // no entry has it
+    return false;
+  }
+  // A file no entry has any longer; an index edited by hand may give one
+  // file to two entries, or name the new one.
   for (size_t j = 0; j < old.size(); ++j) {
-    if (!kept[j]) SystemFileCalls.unlinkat(folder, old[j].file.c_str());
+    const bool listed = std::any_of(index.begin(), index.end(), [&](const IndexEntry& entry) {
+      return entry.file == old[j].file;
+    });
+    if (!kept[j] && !listed) SystemFileCalls.unlinkat(folder, old[j].file.c_str());
   }
   return true;
 }

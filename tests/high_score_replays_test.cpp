@@ -4,14 +4,17 @@
 #include "high_score_replays.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/datadir.h"
 #include "platform/replay/recorder.h"
@@ -231,5 +234,144 @@ TEST(HighScoreReplaysTest, TheIndexAgreesWithTheTableWhateverTheGamesInterleave)
     std::string typed;
     for (const RecordedKeystroke& key : recording.keystrokes) typed += static_cast<char>(key.ascii);
     EXPECT_NE(typed.find(name + "\r"), std::string::npos) << typed;
+  }
+}
+
+namespace {
+
+// The table a kept game's run found at its start.
+std::string TableReadBy(const std::string& replay) {
+  Recording recording;
+  std::string error;
+  if (!LoadRecording(replay, recording, error)) return error;
+  for (const RecordedFile& file : recording.files) {
+    if (file.name == "QNTRHIGH.TXT") return file.contents;
+  }
+  return "";
+}
+
+size_t FilesIn(const std::string& folder) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+}  // namespace
+
+// Two entries that read the same (name, level and score): each keeps the
+// game that made it, and when one of them falls off, the other keeps its own.
+TEST(HighScoreReplaysTest, EntriesThatReadTheSameEachKeepTheirOwnGame) {
+  ScratchDirectory directory;
+  {
+    std::ofstream table("QNTRHIGH.TXT", std::ios::binary);
+    for (int rank = 1; rank <= 8; ++rank) table << "BEST    9 999999\r\n";
+    table << "LOW     1      2\r\nLOW     1      1\r\n";
+  }
+  PlayKeepingReplays(1);
+  PlayKeepingReplays(1);  // the same game again: the same score, below the first
+  const std::string table = ReadWholeFile("QNTRHIGH.TXT");
+  ASSERT_EQ(table.substr(8 * 18, 18), table.substr(9 * 18, 18));
+  const std::string first = ReplayOf(9), second = ReplayOf(10);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  // The first game found no ME in the table; the second, the first's.
+  EXPECT_EQ(TableReadBy(first).find("ME      "), std::string::npos);
+  EXPECT_NE(TableReadBy(second).find("ME      "), std::string::npos);
+
+  PlayKeepingReplays(2);  // better: the lower of the two falls off
+  EXPECT_EQ(ReplayOf(10), first);
+  EXPECT_FALSE(std::filesystem::exists(second));
+  EXPECT_EQ(FilesIn("replays"), 3u);  // two games and the index
+}
+
+// An index the game never wrote, or a file in its place that is none: the
+// game never hangs on it, never follows it, and never removes a game of an
+// entry still in the table; it writes an index of its own in its place.
+TEST(HighScoreReplaysTest, AHostileIndexCostsNoGameAndNoOtherFile) {
+  const std::string old = "game-20200101-000000-1.qrec";  // a game the game made
+  const std::string oldLine = old + "\tLOW     1      9\n";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link to another player's file",
+       [&] { std::filesystem::create_symlink("../victim", "replays/index.txt"); }},
+      {"a pipe", [] { ASSERT_EQ(mkfifo("replays/index.txt", 0600), 0); }},
+      {"a link to an endless device",
+       [] { std::filesystem::create_symlink("/dev/zero", "replays/index.txt"); }},
+      {"larger than any index the game writes",
+       [&] {
+         std::string huge;
+         while (huge.size() <= 1 << 16) huge += oldLine;
+         WriteWholeFile("replays/index.txt", huge);
+       }},
+      {"garbage, lines without a tab and one without its end",
+       [&] {
+         WriteWholeFile("replays/index.txt", std::string("\0\xff\r\n\t\t\n", 7) + old + "\n\t" +
+                                                 old + "\n" + oldLine +
+                                                 "game-20200101-000000-2.qrec\tLOW");
+       }},
+      // The entry of rank 10 falls off; the one of rank 9 keeps the file.
+      {"one file for two entries",
+       [&] { WriteWholeFile("replays/index.txt", old + "\tLOW     1     10\n" + oldLine); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory directory;
+    WriteBeatableTable();
+    WriteWholeFile("victim", oldLine);
+    std::filesystem::create_directory("replays");
+    WriteWholeFile("replays/" + old, "an old game");
+    c.make();
+    ReplayOf(1);
+    PlayKeepingReplays(1);
+    EXPECT_EQ(ReadWholeFile("victim"), oldLine);
+    EXPECT_EQ(ReadWholeFile("replays/" + old), "an old game");
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status("replays/index.txt")));
+    const std::string mine = ReplayOf(1);
+    EXPECT_FALSE(mine.empty());
+    EXPECT_NE(TableReadBy(mine).find("LOW"), std::string::npos);
+  }
+}
+
+// A replay or an index that cannot be written (the disk is full, a folder is
+// where the index goes) leaves the index and every other game as they were,
+// and no part of the new game's file.
+TEST(HighScoreReplaysTest, AKeepingThatFailsHalfwayLeavesTheIndexAndTheOtherGames) {
+  for (bool folderForIndex : {false, true}) {
+    SCOPED_TRACE(folderForIndex ? "a folder for the index" : "a replay too large to write");
+    ScratchDirectory directory;
+    WriteBeatableTable();
+    PlayKeepingReplays(1);
+    const std::string mine = ReplayOf(1);
+    ASSERT_FALSE(mine.empty());
+    std::string index = ReadWholeFile("replays/index.txt");
+    if (folderForIndex) {
+      std::filesystem::rename("replays/index.txt", "index.txt");
+      std::filesystem::create_directories("replays/index.txt/inside");
+    }
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+      // The table is saved whole; a game's file is larger.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1024, 1024};
+      if (!folderForIndex && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      PlayKeepingReplays(2);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadWholeFile("QNTRHIGH.TXT").substr(18, 18).substr(0, 3), "ME ");
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    EXPECT_EQ(FilesIn("replays"), 2u);  // that game and the index
+    if (folderForIndex) {
+      EXPECT_TRUE(std::filesystem::is_directory("replays/index.txt/inside"));
+    } else {
+      EXPECT_EQ(ReadWholeFile("replays/index.txt"), index);
+      EXPECT_EQ(ReplayOf(2), mine);  // the first game, a rank lower
+      EXPECT_TRUE(ReplayOf(1).empty());
+    }
   }
 }
