@@ -4,8 +4,8 @@
 # program itself needs at every start.
 #   startup_libraries.sh QUENTARO RECORDING
 set -euo pipefail
-program=$1
-recording=$2
+program=$(realpath "$1")
+recording=$(realpath "$2")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
