@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/test/test_host.h"
@@ -149,6 +151,26 @@ TEST_F(WindowsFilesTest, WhatIsNoFileIsRefusedWithError5) {
     EXPECT_NE(ReadFileGuarded(name, 1000, bytes), 0);
   }
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"folder"});
+}
+
+// Another game reading the table holds it open a moment, and an open file
+// cannot be replaced: a save at that moment waits for it, and is whole.
+TEST_F(WindowsFilesTest, ASaveWaitsForAGameReadingTheTable) {
+  Saved(Table("OLD", 9000));
+  auto reading = std::make_unique<HeldOpen>(L"QNTRHIGH.TXT",
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  ASSERT_TRUE(reading->Held());
+  std::thread done([&] {
+    Sleep(300);
+    reading.reset();
+  });
+  highScores = Table("NEW", 8000);
+  const std::optional<int> error = ExitCodeOf(SaveHighScores);
+  done.join();
+  EXPECT_EQ(error, std::nullopt);
+  LoadHighScores();
+  EXPECT_EQ(highScores[1].name, "NEW1    ");
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{HighScoreFileName});
 }
 
 // Another program has the table open: the game reads and saves as far as

@@ -264,6 +264,9 @@ BOOL WINAPI ConsoleEvent(DWORD event) {
   return TRUE;
 }
 
+constexpr int MoveAttempts = 100;
+constexpr DWORD MoveRetryMillis = 10;
+
 // A new name for a file; with `replace`, over a file that has it.
 int Move(const std::string& from, const std::string& to, bool replace) {
   if (from.empty() || to.empty()) return -1;
@@ -271,7 +274,18 @@ int Move(const std::string& from, const std::string& to, bool replace) {
   if (wideFrom.empty() || wideTo.empty()) return -1;
   // One step: the old file is there until the new one has taken its name.
   const DWORD how = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), how) ? 0 : Failed();
+  // A file that is open cannot be replaced, whoever holds it: another game
+  // reading the table holds it a moment, so the move is tried for a second.
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), how)) return 0;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        attempt == MoveAttempts) {
+      return Failed();
+    }
+    Sleep(MoveRetryMillis);
+    SetLastError(error);
+  }
 }
 
 }  // namespace
