@@ -23,14 +23,15 @@ set(PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)  # as linked
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)  # as served
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 file(GLOB DRIVER_FILES CONFIGURE_DEPENDS ${QUENTARO_NATIVE_BUILD_DIR}/data/*)
-add_executable(quentaro_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp ${WEB_HOST_SOURCES})
+add_executable(quentaro_web ${CMAKE_SOURCE_DIR}/src/web_main.cpp
+  ${CMAKE_SOURCE_DIR}/src/high_score_replays.cpp ${WEB_HOST_SOURCES})
 target_link_libraries(quentaro_web PRIVATE quentaro_game quentaro_hostcommon quentaro_replay)
 set_target_properties(quentaro_web PROPERTIES OUTPUT_NAME quentaro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PROGRAM_DIR}
   LINK_DEPENDS "${WEB_DIR}/web_pre.js;${WEB_DIR}/index.html;${WEB_DIR}/service_worker.js;${DRIVER_FILES}")
 target_link_options(quentaro_web PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=WebYield,WebWait -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=_main,_WebFrame,_WebGameInProgress,_WebPlaybackSeek --pre-js ${WEB_DIR}/web_pre.js
+  -sEXPORTED_FUNCTIONS=_main,_WebFrame,_WebGameInProgress,_WebPlaybackSeek,_WebListReplays --pre-js ${WEB_DIR}/web_pre.js
   --preload-file ${QUENTARO_NATIVE_BUILD_DIR}/data@/data)
 # The page names its version: the project's, given once at the top of CMakeLists.txt.
 set(QUENTARO_VERSION ${PROJECT_VERSION})
@@ -52,6 +53,10 @@ if(BUILD_TESTING)
   add_test(NAME web_cross_host COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/cross_host.sh ${PAGE_DIR}
     ${QUENTARO_NATIVE_BUILD_DIR}/quentaro)
   set_tests_properties(web_cross_host PROPERTIES LABELS e2e TIMEOUT 300)
+  # Needs the desktop build's program, which checks a run the page kept.
+  add_test(NAME web_replays COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/replays.mjs ${PAGE_DIR}
+    ${QUENTARO_NATIVE_BUILD_DIR}/quentaro)
+  set_tests_properties(web_replays PROPERTIES LABELS e2e TIMEOUT 300)
   # Needs the desktop build's score server.
   add_test(NAME web_shared_table COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/shared_table.mjs
     ${PAGE_DIR} ${QUENTARO_NATIVE_BUILD_DIR}/quentaro-server)

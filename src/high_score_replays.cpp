@@ -1,5 +1,7 @@
 #include "high_score_replays.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -261,4 +263,33 @@ std::string ReplayOfRank(int rank, std::string& error, std::string* entry) {
   }
   error = "no recorded game for rank " + std::to_string(rank) + " (" + line + ")";
   return "";
+}
+
+KeptReplay KeptReplayOfRank(int rank) {
+  KeptReplay kept;
+  kept.path = ReplayOfRank(rank, kept.error, &kept.entry);
+  if (kept.path.empty()) return kept;
+  kept.error.clear();
+  Recording recording;
+  struct stat status {};
+  if (lstat(kept.path.c_str(), &status) != 0) {
+    kept.error = kept.path + ": " + FileErrorText(errno);
+    return kept;
+  }
+  if (!LoadRecording(kept.path, recording, kept.error)) return kept;
+  // The game is watched from its start: the keystroke that began it.
+  uint64_t from = 0;
+  for (const RecordedKeystroke& key : recording.keystrokes) {
+    if (key.read < recording.watchFrom) from = key.ms;
+  }
+  const uint64_t ms = recording.end.ms - std::min(from, recording.end.ms);
+  char length[32], date[32] = "";
+  std::snprintf(length, sizeof length, "%llu:%02llu", static_cast<unsigned long long>(ms / 60000),
+                static_cast<unsigned long long>(ms / 1000 % 60));
+  std::tm local{};
+  const time_t when = status.st_mtim.tv_sec;
+  if (localtime_r(&when, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+  kept.length = length;
+  kept.date = date;
+  return kept;
 }

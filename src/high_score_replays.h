@@ -28,3 +28,14 @@ bool KeepReplayOfNewEntry(int folder, const Recording& recording, const std::str
 // it stands, or "" with the reason in `error`; `entry` (when given) gets the
 // entry's line of the table.
 std::string ReplayOfRank(int rank, std::string& error, std::string* entry = nullptr);
+
+// What the table as it stands has of the game behind rank `rank` (1..10), as
+// --replays and the page's list show it.
+struct KeptReplay {
+  std::string entry;   // the entry's line of the table; "" when there is no table to list
+  std::string path;    // the file of its recorded game; "" when it has none
+  std::string error;   // why it has none, or why its file does not play
+  std::string length;  // of the game, from the keystroke that began it: "M:SS"
+  std::string date;    // the file's: "YYYY-MM-DD HH:MM"
+};
+KeptReplay KeptReplayOfRank(int rank);

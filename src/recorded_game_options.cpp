@@ -95,39 +95,21 @@ std::optional<int> CheckRecordingCanBeMade(const std::string& path, std::ostream
 
 int ListReplays(std::ostream& out) {
   for (int rank = 1; rank <= 10; ++rank) {
-    std::string error, entry;
-    const std::string path = ReplayOfRank(rank, error, &entry);
+    const KeptReplay kept = KeptReplayOfRank(rank);
+    if (kept.entry.empty()) {  // no table to list
+      out << "quentaro: " << kept.error << "\n";
+      return 1;
+    }
     char number[8];
     std::snprintf(number, sizeof number, "%2d  ", rank);
-    if (path.empty()) {
-      if (entry.empty()) {  // no table to list
-        out << "quentaro: " << error << "\n";
-        return 1;
-      }
-      out << number << entry << "  no recorded game\n";
-      continue;
+    out << number << kept.entry << "  ";
+    if (kept.path.empty()) {
+      out << "no recorded game\n";
+    } else if (!kept.error.empty()) {
+      out << kept.error << "\n";
+    } else {
+      out << kept.path << "  " << kept.length << "  " << kept.date << "\n";
     }
-    Recording recording;
-    struct stat status {};
-    const bool there = lstat(path.c_str(), &status) == 0;
-    if (!there) error = path + ": " + FileErrorText(errno);
-    if (!there || !LoadRecording(path, recording, error)) {
-      out << number << entry << "  " << error << "\n";  // the error names the file
-      continue;
-    }
-    // The game is watched from its start: the keystroke that began it.
-    uint64_t from = 0;
-    for (const RecordedKeystroke& key : recording.keystrokes) {
-      if (key.read < recording.watchFrom) from = key.ms;
-    }
-    const uint64_t ms = recording.end.ms - std::min(from, recording.end.ms);
-    char length[32], date[32] = "";
-    std::snprintf(length, sizeof length, "%llu:%02llu", static_cast<unsigned long long>(ms / 60000),
-                  static_cast<unsigned long long>(ms / 1000 % 60));
-    std::tm local{};
-    const time_t when = status.st_mtim.tv_sec;
-    if (localtime_r(&when, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-    out << number << entry << "  " << path << "  " << length << "  " << date << "\n";
   }
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "high_score_replays.h"
+#include "platform/code_page_437.h"
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
 #include "platform/host/replay/playback_host.h"
@@ -15,6 +17,7 @@
 #include "platform/replay/recorder.h"
 #include "platform/safe_files.h"
 #include "play/score.h"
+#include "scores/high_score_file.h"
 #include "shell/program.h"
 
 namespace {
@@ -101,23 +104,18 @@ EM_JS(void, WebEntrySaved, (const char* bytes, size_t size), {
   if (window.quentaroSendRun) window.quentaroSendRun(HEAPU8.slice(bytes, bytes + size));
 });
 
-// Records the visitor's own run (not a recorded game being watched).
+// Records the visitor's own run (not a recorded game being watched), and
+// keeps the game behind each new entry beside the table, as the desktop does.
 void RecordRun() {
   static Recorder recorder(QUENTARO_PROGRAM_VERSION, *host);
   recorder.onProgramEnd = [](const Recording& recording) {
     const std::string bytes = EncodeRecording(recording);
     WebRunRecorded(bytes.data(), bytes.size());
   };
-  recorder.onSaved = [](const std::string& saved) {
-    if (!saved.ends_with("QNTRHIGH.TXT")) return;
-    // The run up to the save, watched from the start of its game.
-    recorder.SnapshotAtNextStep([](const Recording& run) {
-      Recording game = run;
-      game.watchFrom = recorder.GameStartRead();
-      const std::string bytes = EncodeRecording(game);
-      WebEntrySaved(bytes.data(), bytes.size());
-    });
-  };
+  KeepReplays(recorder, true, [](const Recording& game) {
+    const std::string bytes = EncodeRecording(game);
+    WebEntrySaved(bytes.data(), bytes.size());
+  });
   recorder.Start();
 }
 
@@ -141,6 +139,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const WebPicture* WebFrame() {
 // the way along it.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPlaybackSeek(double done) {
   if (playback != nullptr) playback->SeekTo(done);
+}
+
+// Hands the page the table as it stands, an entry at a time, with what it
+// has of the game behind each (the page's list of replays): rank 0 with the
+// reason when there is no table to list.
+EM_JS(void, WebReplayRow,
+      (int rank, const char* name, int level, double score, const char* path, const char* error,
+       const char* length, const char* date),
+      {
+        quentaroReplays.row(rank, UTF8ToString(name), level, score, UTF8ToString(path),
+                            UTF8ToString(error), UTF8ToString(length), UTF8ToString(date));
+      });
+
+extern "C" EMSCRIPTEN_KEEPALIVE void WebListReplays() {
+  for (int rank = 1; rank <= 10; ++rank) {
+    const KeptReplay kept = KeptReplayOfRank(rank);
+    if (kept.entry.empty()) {
+      WebReplayRow(0, "", 0, 0, "", kept.error.c_str(), "", "");
+      return;
+    }
+    HighScoreEntry entry = HighScoresIn(kept.entry)[1];
+    const std::string name =
+        CodePage437ToUtf8(entry.name.substr(0, entry.name.find_last_not_of(' ') + 1));
+    WebReplayRow(rank, name.c_str(), entry.level, entry.score, kept.path.c_str(),
+                 kept.error.c_str(), kept.length.c_str(), kept.date.c_str());
+  }
 }
 
 // The page asks before it is closed while this is true.

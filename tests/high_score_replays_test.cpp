@@ -375,3 +375,32 @@ TEST(HighScoreReplaysTest, AKeepingThatFailsHalfwayLeavesTheIndexAndTheOtherGame
     }
   }
 }
+
+// What --replays and the page's list show of each entry: its game's file,
+// length and date, or why it has none or does not play.
+TEST(HighScoreReplaysTest, EachEntryListsItsGameOrWhyItHasNone) {
+  ScratchDirectory directory;
+  WriteBeatableTable();
+  PlayKeepingReplays(1);
+  const KeptReplay kept = KeptReplayOfRank(1);
+  ASSERT_FALSE(kept.path.empty()) << kept.error;
+  EXPECT_EQ(kept.error, "");
+  EXPECT_TRUE(kept.entry.starts_with("ME      ")) << kept.entry;
+  EXPECT_EQ(kept.length.size(), 4u) << kept.length;  // M:SS, a short game
+  EXPECT_EQ(kept.date.size(), 16u) << kept.date;     // YYYY-MM-DD HH:MM
+
+  const KeptReplay none = KeptReplayOfRank(2);
+  EXPECT_EQ(none.path, "");
+  EXPECT_TRUE(none.error.starts_with("no recorded game for rank 2")) << none.error;
+
+  WriteWholeFile(kept.path, "QNTRREC but damaged");
+  EXPECT_TRUE(KeptReplayOfRank(1).error.starts_with(kept.path + ": ")) << KeptReplayOfRank(1).error;
+  std::filesystem::remove(kept.path);
+  EXPECT_EQ(KeptReplayOfRank(1).error, kept.path + ": No such file or directory");
+
+  std::filesystem::remove("QNTRHIGH.TXT");
+  std::filesystem::create_directory("QNTRHIGH.TXT");
+  const KeptReplay noTable = KeptReplayOfRank(1);
+  EXPECT_EQ(noTable.entry, "");
+  EXPECT_TRUE(noTable.error.starts_with("QNTRHIGH.TXT: ")) << noTable.error;
+}

@@ -1,5 +1,6 @@
 #include "platform/file_calls.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,14 @@ int SystemOpenAt(int folder, const char* name, int flags, mode_t mode) {
 
 int SystemRenameAt(int folder, const char* from, const char* to, bool replace) {
   if (replace) return ::renameat(folder, from, folder, to);
+#ifdef __EMSCRIPTEN__
+  // The page's files are in memory and its own (it has no hard links), and
+  // the program has one thread: a name that is free now is free at the rename.
+  struct stat status;
+  if (::fstatat(folder, to, &status, AT_SYMLINK_NOFOLLOW) == 0) errno = EEXIST;
+  if (errno != ENOENT) return -1;
+  return ::renameat(folder, from, folder, to);
+#else
 #ifdef RENAME_NOREPLACE
   if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
@@ -21,6 +30,7 @@ int SystemRenameAt(int folder, const char* from, const char* to, bool replace) {
   if (::linkat(folder, from, folder, to, 0) != 0) return -1;
   ::unlinkat(folder, from, 0);
   return 0;
+#endif
 }
 
 int SystemUnlinkAt(int folder, const char* name) { return ::unlinkat(folder, name, 0); }

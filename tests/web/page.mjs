@@ -186,11 +186,11 @@ test('outside a game Tab reaches the controls, which work from the keyboard, and
   await listenToSpeaker(page);
   const focused = () => page.evaluate(() => document.activeElement.id);
   const controls = [];
-  for (let i = 0; i < 3; ++i) {
+  for (let i = 0; i < 4; ++i) {
     await page.keyboard.press('Tab');
     controls.push(await focused());
   }
-  assert.deepEqual(controls, ['fullscreen', 'mute', 'volume']);
+  assert.deepEqual(controls, ['replays-open', 'fullscreen', 'mute', 'volume']);
   await page.keyboard.press('ArrowLeft');
   await page.keyboard.press('ArrowLeft');
   assert.equal(await page.evaluate(() => quentaroSound.volume), 90);

@@ -206,17 +206,23 @@ var quentaroPicture = {
   },
 };
 
-// The stored high scores: the current directory's files, one record each in
-// the browser's database (as earlier versions of this page kept them, so
-// their scores carry over). A tab stores a file only when this tab's program
+// The stored high scores: the current directory's files and those of its
+// folder "replays" (the game behind each entry), one record each in the
+// browser's database (as earlier versions of this page kept the table, so
+// its scores carry over). A tab stores a file only when this tab's program
 // has just saved it, so a second tab never writes back a table it did not
-// change; it reads the file again when another tab has stored it. When the
+// change; it reads the files again when another tab has stored one. When the
 // browser keeps nothing (no storage, storage full), the page says so, the
-// table lasts for the visit, and the next save tries again.
+// files last for the visit, and the next save tries again.
 var quentaroFiles = {
   folder: '/quentaro',
+  replays: '/quentaro/replays',
+  largest: 64 << 20,  // bytes: no file of the game's is larger (a recorded game)
   database: null,
   pending: 0,  // stores under way
+  stores: 0,  // stores begun
+  failed: 0,  // the last store begun of those that failed since the page said so
+  unstored: new Set(),  // the files whose last store failed: gone at the next visit
   channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('quentaro') : null,
 
   // Says on the page that the scores are not kept, or ('') that they are.
@@ -227,12 +233,22 @@ var quentaroFiles = {
     note.hidden = !text;
   },
 
-  // Why `error` keeps the scores from being stored, for the visitor.
-  why(error) {
+  // Why `error` keeps the file `path` from being stored, for the visitor.
+  why(error, path = '') {
+    const what = path.startsWith(this.replays + '/') ? 'Recorded games' : 'Scores';
     const name = error && error.name;
-    if (name === 'QuotaExceededError') return 'Scores cannot be kept: browser storage is full';
-    return 'Scores cannot be kept: this browser keeps no storage for the page' +
+    if (name === 'QuotaExceededError') return `${what} cannot be kept: browser storage is full`;
+    return `${what} cannot be kept: this browser keeps no storage for the page` +
       (name ? ` (${name})` : '');
+  },
+
+  // Whether `path` is a file the page keeps: directly in the folder, or in
+  // its replays folder.
+  kept(path) {
+    const at = path.startsWith(this.replays + '/') ? this.replays : this.folder;
+    const name = path.slice(at.length + 1);
+    return path.startsWith(at + '/') && name !== '' && name !== '.' && name !== '..' &&
+      !name.includes('/') && path !== this.replays;
   },
 
   open(done) {
@@ -275,8 +291,9 @@ var quentaroFiles = {
     return null;
   },
 
-  // Reads every stored file of the folder into it; a record that holds no
-  // file is passed over.
+  // Reads every stored file of the folders into them, with the date it was
+  // stored; a record that holds no file is passed over, and one too large
+  // for any file of the game's is left out, saying so.
   load(done) {
     if (!this.database) return done();
     let cursor;
@@ -292,10 +309,17 @@ var quentaroFiles = {
       if (!at) return done();
       const path = String(at.key);
       const contents = this.contentsOf(at.value);
-      const name = path.slice(this.folder.length + 1);
-      if (path.startsWith(this.folder + '/') && contents && name && !name.includes('/')) {
+      if (this.kept(path) && contents && contents.length > this.largest) {
+        this.tell(`${path.slice(this.folder.length + 1)} is not read: ` +
+          'it is larger than any file of the game\'s');
+      } else if (this.kept(path) && contents) {
         try {
+          if (path.startsWith(this.replays + '/') && !FS.analyzePath(this.replays).exists) {
+            FS.mkdir(this.replays);
+          }
           FS.writeFile(path, contents);
+          const stored = at.value.timestamp instanceof Date ? at.value.timestamp.getTime() : NaN;
+          if (Number.isFinite(stored)) FS.utime(path, stored, stored);
         } catch (error) {
           console.warn(`QUENTARO could not read ${path}:`, error);
         }
@@ -311,12 +335,13 @@ var quentaroFiles = {
 
   // Stores the file at `path` (or removes its record when it is gone).
   store(path) {
-    if (!this.database) return this.tell(this.why(null));
+    if (!this.database) return this.tell(this.why(null, path));
     let contents = null;
     try {
       contents = FS.readFile(path);
     } catch {}
     ++this.pending;
+    const number = ++this.stores;
     let done = false;
     // A store ends once: complete, or an error and the abort that follows
     // it, or an abort alone (storage full).
@@ -325,10 +350,19 @@ var quentaroFiles = {
       done = true;
       --this.pending;
       if (error) {
-        console.warn('QUENTARO could not store its high scores:', error);
-        this.tell(this.why(error));
+        console.warn(`QUENTARO could not store ${path}:`, error);
+        // The first file of a save that could not be stored says why.
+        if (!this.failed) this.tell(this.why(error, path));
+        this.failed = Math.max(this.failed, number);
+        this.unstored.add(path);
       } else {
-        this.tell('');
+        this.unstored.delete(path);
+        // A removal succeeds even when storage is full: only a file stored
+        // after the last failure began shows that there is room again.
+        if (contents && number > this.failed) {
+          this.failed = 0;
+          this.tell('');
+        }
         if (this.channel) this.channel.postMessage(path);
       }
     };
@@ -364,13 +398,24 @@ var quentaroRun = {
     this.last = bytes;
   },
   download() {
-    if (!this.last) return;
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([this.last], { type: 'application/octet-stream' }));
-    link.download = 'quentaro-run.qrec';
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    if (this.last) quentaroDownload(this.last, 'quentaro-run.qrec');
   },
+};
+
+// Hands `bytes` to the visitor as the file `name`.
+function quentaroDownload(bytes, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// What the program says on its standard error is a line about a file it
+// could not keep ("quentaro: ..."): the page says it too.
+Module['printErr'] = (text) => {
+  console.warn(text);
+  if (text.startsWith('quentaro: ')) quentaroFiles.tell(text[10].toUpperCase() + text.slice(11));
 };
 
 function quentaroEnded(code, report) {
@@ -385,17 +430,25 @@ Module['preRun'].push(() => {
   // The high scores live in the current directory, kept in the browser.
   FS.mkdir(quentaroFiles.folder);
   addRunDependency('quentaro-files');
-  quentaroFiles.open(() =>
-    quentaroFiles.load(() => {
-      quentaroFiles.follow();
-      removeRunDependency('quentaro-files');
-    }));
-  // A save ends by renaming its finished file over the old one: store it then.
-  const rename = FS.rename;
+  quentaroFiles.ready = new Promise((loaded) => quentaroFiles.open(() => quentaroFiles.load(loaded)));
+  quentaroFiles.ready.then(() => {
+    quentaroFiles.follow();
+    removeRunDependency('quentaro-files');
+  });
+  // A save ends by renaming its finished file over the old one: store it
+  // then; a recorded game whose entry fell off the table goes with its file.
+  const rename = FS.rename, unlink = FS.unlink;
   FS.rename = (from, to) => {
     rename(from, to);
     const path = FS.lookupPath(to).path;  // the program names it from the current directory
-    if (path.startsWith(quentaroFiles.folder + '/')) quentaroFiles.store(path);
+    if (quentaroFiles.kept(path)) quentaroFiles.store(path);
+  };
+  FS.unlink = (name) => {
+    const path = FS.lookupPath(name, { parent: true }).path + '/' + name.split('/').pop();
+    unlink(name);
+    if (path.startsWith(quentaroFiles.replays + '/') && quentaroFiles.kept(path)) {
+      quentaroFiles.store(path);
+    }
   };
   for (const type of ['keydown', 'pointerdown']) {
     addEventListener(type, () => quentaroSpeaker.start(), true);
@@ -440,7 +493,8 @@ const quentaroPlayback = {
     if (!asked) return;
     addRunDependency('quentaro-playback');
     const dropped = asked === 'dropped';
-    this.given = asked;
+    const kept = quentaroReplays.keptName(asked);
+    this.given = kept ?? asked;
     const bytes = dropped
       ? this.records('readonly', (records) => records.get(this.key)).then((record) => {
         if (!record) return Promise.reject('it is no longer kept in this browser');
@@ -448,15 +502,17 @@ const quentaroPlayback = {
         this.records('readwrite', (records) => records.delete(this.key)).catch(() => {});
         return record.contents;
       })
+      : kept !== null ? quentaroFiles.ready.then(() => quentaroReplays.bytes(kept))
       : fetch(asked).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.status)))
         .then((b) => new Uint8Array(b));
     // A recording that cannot be had ends the page at once, saying so; the
     // program does not start.
+    const what = dropped ? 'dropped on the page' : kept !== null ? `${kept} of this browser` : asked;
     bytes.then((b) => {
       FS.writeFile('/playback.qrec', b);
       removeRunDependency('quentaro-playback');
-    }, (e) => quentaroEnded(0, `The recorded game ${dropped ? 'dropped on the page' : asked} ` +
-      `could not be fetched (${e}).`));
+    }, (e) => quentaroEnded(0, `The recorded game ${what} could not be ` +
+      `${kept !== null ? 'played' : 'fetched'} (${e}).`));
   },
   // The recording as the player named it: the address asked for, or the
   // dropped file's name.
@@ -486,3 +542,57 @@ const quentaroPlayback = {
 };
 addEventListener('dragover', (event) => event.preventDefault());
 addEventListener('drop', (event) => quentaroPlayback.drop(event));
+
+// The games behind the entries of this browser's table, kept beside it in
+// replays/ (as the desktop keeps them): the rows of its list, each watched in
+// the page or downloaded as the recorded game the desktop plays.
+var quentaroReplays = {
+  rows: [],
+  trouble: '',  // why there is no table to list
+
+  // The table as it stands: [{ rank, name, level, score, file, error,
+  // length, date }], `file` '' when the entry has no recorded game here.
+  list() {
+    this.rows = [];
+    this.trouble = '';
+    if (Module['_WebListReplays']) Module['_WebListReplays']();
+    return this.rows;
+  },
+  row(rank, name, level, score, path, error, length, date) {
+    if (rank === 0) {
+      this.trouble = error;
+      return;
+    }
+    const file = path.startsWith('replays/') ? path.slice('replays/'.length) : '';
+    this.rows.push({ rank, name, level, score, file, error, length, date });
+  },
+
+  // The name of a kept game in the page's address (?playback=kept:FILE), or
+  // null when the address names none.
+  keptName(asked) {
+    return asked.startsWith('kept:') ? asked.slice('kept:'.length) : null;
+  },
+  // The bytes of the kept game `file`, or a promise rejected with why not.
+  bytes(file) {
+    if (!/^game-\d{8}-\d{6}-\d{1,9}\.qrec$/.test(file)) {
+      return Promise.reject('it is no game this page keeps');
+    }
+    const path = `${quentaroFiles.replays}/${file}`;
+    try {
+      return Promise.resolve(FS.readFile(path));
+    } catch {
+      return Promise.reject('it is no longer kept in this browser');
+    }
+  },
+
+  // Plays the kept game `file` in the page, once the files saved are stored.
+  watch(file) {
+    const go = () => (quentaroFiles.pending ? setTimeout(go, 20)
+      : (location.search = '?playback=' + encodeURIComponent('kept:' + file)));
+    go();
+  },
+  // Hands the kept game `file` to the visitor as a file.
+  download(file) {
+    this.bytes(file).then((bytes) => quentaroDownload(bytes, file), (why) => quentaroFiles.tell(`${file} cannot be downloaded: ${why}`));
+  },
+};
