@@ -358,8 +358,9 @@ var quentaroFiles = {
       } else {
         this.unstored.delete(path);
         // A removal succeeds even when storage is full: only a file stored
-        // after the last failure began shows that there is room again.
-        if (contents && number > this.failed) {
+        // after the last failure began shows that there is room again. Any
+        // other notice stays.
+        if (contents && this.failed && number > this.failed) {
           this.failed = 0;
           this.tell('');
         }
