@@ -1,62 +1,112 @@
 #!/usr/bin/env bash
 # What the sound costs while the game runs on a real sound server: the CPU
 # (percent of a core) and the wake-ups a second (context switches of all
-# threads) of the game and of a PulseAudio of the benchmark's own with a
+# threads) of the game and of a sound server of the benchmark's own with a
 # null sink, over SECONDS at the title, in play at levels 1 and 9, and
-# paused. Needs pulseaudio, xdotool and Xvfb:
-#   ../bench/sdl/audio_server.sh [SECONDS]      (from the build directory)
+# paused; then the same server beside the peer game at its menu, when it is
+# installed. SERVER is pulseaudio (the default) or pipewire (pipewire,
+# wireplumber and pipewire-pulse on a D-Bus of their own, counted together;
+# the game reaches it through its PulseAudio protocol as SDL does by
+# default). Needs the server, perf, xdotool and Xvfb:
+#   ../bench/sdl/audio_server.sh [SECONDS] [SERVER]     (from the build directory)
 set -euo pipefail
 seconds=${1:-10}
+server=${2:-pulseaudio}
 here=$(cd "$(dirname "$0")" && pwd)
 program=$PWD/quentaro
+peer=/usr/games/lbreakout2
 [ -x "$program" ] || { echo "audio_server: run it from the build directory" >&2; exit 2; }
-command -v pulseaudio >/dev/null || { echo "audio_server: needs pulseaudio" >&2; exit 2; }
+case $server in
+  pulseaudio) needs=(pulseaudio) ;;
+  pipewire) needs=(pipewire wireplumber pipewire-pulse pactl dbus-daemon) ;;
+  *) echo "audio_server: SERVER is pulseaudio or pipewire" >&2; exit 2 ;;
+esac
+for command in "${needs[@]}" perf xdotool; do
+  command -v "$command" >/dev/null || { echo "audio_server: needs $command" >&2; exit 2; }
+done
 source "$here/../../tests/sdl/e2e/xvfb.sh"
 start_xvfb
 
-# The sound server: only this benchmark's, on a socket in its own folder.
-export PULSE_RUNTIME_PATH="$work/pulse" PULSE_SERVER="unix:$work/pulse/native"
-mkdir -p "$PULSE_RUNTIME_PATH"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$work/pulse.log" \
-  -L module-null-sink -L "module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
-  2>>"$work/pulse.log" &
-pulse_pid=$!
-probe_pid=$pulse_pid  # stopped with the display
-for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+# The sound server: only this benchmark's, on sockets in its own folder. Its
+# processes are stopped with the display (wm_pid, probe_pid) and below.
+server_pids=()
+stop_server() { [ ${#server_pids[@]} -eq 0 ] || kill "${server_pids[@]}" 2>/dev/null || true; }
+trap 'stop_server; cleanup' EXIT
+wait_for_socket() { for _ in $(seq 100); do [ -S "$1" ] && return 0; sleep 0.1; done; echo "no $1" >&2; exit 1; }
+export PULSE_SERVER="unix:$work/pulse/native"
+if [ "$server" = pulseaudio ]; then
+  export PULSE_RUNTIME_PATH="$work/pulse"
+  mkdir -p "$PULSE_RUNTIME_PATH"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --log-target=file:"$work/server.log" -L module-null-sink \
+    -L "module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
+    2>>"$work/server.log" &
+  server_pids+=($!)
+  wait_for_socket "$work/pulse/native"
+else
+  export XDG_RUNTIME_DIR="$work"
+  dbus-daemon --session --fork --address="unix:path=$work/bus" --print-pid=1 >"$work/bus.pid"
+  server_pids+=("$(cat "$work/bus.pid")")
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+  pipewire >"$work/server.log" 2>&1 &
+  server_pids+=($!)
+  wait_for_socket "$work/pipewire-0"
+  wireplumber >>"$work/server.log" 2>&1 &
+  server_pids+=($!)
+  pipewire-pulse >>"$work/server.log" 2>&1 &
+  server_pids+=($!)
+  wait_for_socket "$work/pulse/native"
+  pactl load-module module-null-sink sink_name=null >/dev/null
+  sleep 1  # the session manager takes the new sink in
+  pactl set-default-sink null
+fi
+# The server's processes, without the D-Bus it was given.
+first=0
+[ "$server" = pulseaudio ] || first=1
+counted=$(IFS=,; echo "${server_pids[*]:$first}")
 
 mkdir -p "$work/run"
-start_game() {
+start() {  # TITLE COMMAND ...: the program measured, its window found by its title
+  local title=$1
+  shift
   [ -z "${game_pid:-}" ] || { kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; }
-  "$program" --dir "$work/run" >/dev/null 2>&1 &
+  "$@" >/dev/null 2>&1 &
   game_pid=$!
-  wm_pid=$game_pid
-  window=$(xdotool search --sync --name '^QUENTARO$' | tail -n1)
+  probe_pid=$game_pid
+  window=$(timeout 20 xdotool search --sync --name "$title" | tail -n1)
   sleep 2
 }
 key() { xdotool key --window "$window" "$@"; sleep 0.5; }
 
-# CPU (percent of a core) and context switches a second of process $1 and
-# every thread it has or starts meanwhile, over the measure.
+# CPU (percent of a core) and context switches a second of the processes $1
+# (a comma-separated list) and every thread they have or start meanwhile,
+# over the measure.
 sample() { perf stat -x, -e task-clock,context-switches -p "$1" -- sleep "$seconds" 2>&1 |
   awk -F, -v s="$seconds" '/task-clock/ { c = $1 / 10 / s } /context-switches/ { w = $1 / s }
     END { printf "%5.1f%% CPU %6.0f wake-ups/s", c, w }'; }
 
 measure() {  # WHAT
-  local game server
   sample "$game_pid" >"$work/game" &
-  sample "$pulse_pid" >"$work/server"
+  sample "$counted" >"$work/server"
   wait $!
-  printf '%-10s game %s   server %s\n' "$1" "$(cat "$work/game")" "$(cat "$work/server")"
+  printf '%-10s game %s   %s %s\n' "$1" "$(cat "$work/game")" "$server" "$(cat "$work/server")"
 }
 
-start_game
+echo "$server, a null sink, ${seconds} s each"
+start "^QUENTARO$" "$program" --dir "$work/run"
 measure title
 key 4
 measure level-1
-start_game
+start "^QUENTARO$" "$program" --dir "$work/run"
 key 2
 key 9
 key 4
 measure level-9
 key Pause
 measure paused
+if [ -x "$peer" ]; then
+  # The peer's settings and scores stay the benchmark's.
+  mkdir -p "$work/peer"
+  start "^LBreakout2" env HOME="$work/peer" "$peer"
+  measure peer-menu
+fi
