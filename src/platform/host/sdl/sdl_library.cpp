@@ -27,11 +27,13 @@
   X(void, SDL_GameControllerClose, (SDL_GameController * controller), (controller))                \
   X(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * controller), (controller)) \
   X(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index))           \
+  X(const char*, SDL_GetAudioDriver, (int index), (index))                                         \
   X(const char*, SDL_GetCurrentVideoDriver, (void), ())                                            \
   X(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))           \
   X(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))     \
   X(const char*, SDL_GetError, (void), ())                                                         \
   X(SDL_Keymod, SDL_GetModState, (void), ())                                                       \
+  X(int, SDL_GetNumAudioDrivers, (void), ())                                                       \
   X(SDL_Scancode, SDL_GetScancodeFromName, (const char* name), (name))                             \
   X(const char*, SDL_GetScancodeName, (SDL_Scancode scancode), (scancode))                         \
   X(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))                                   \

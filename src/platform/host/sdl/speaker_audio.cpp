@@ -3,13 +3,48 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/quiet_stderr.h"
+#include "platform/safe_files.h"
 
 namespace {
 // The device rests after this much silence.
 constexpr int64_t RestSamples = SpeakerWave::SampleRate;
+
+// Whether the PulseAudio protocol here is served by PipeWire: the process
+// its pid file names is pipewire-pulse. A PulseAudio beside a PipeWire that
+// carries only video (other desktops than GNOME do that) is not.
+bool PipeWireServesPulse() {
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  std::string pid, name;
+  if (!runtime || !*runtime) return false;
+  if (ReadFileGuarded(std::string(runtime) + "/pulse/pid", 32, pid) != 0) return false;
+  while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+  if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return false;
+  return ReadFileGuarded("/proc/" + pid + "/comm", 64, name) == 0 && name == "pipewire-pulse\n";
+}
+
+// Where PipeWire is the sound server, the game speaks its own protocol rather
+// than its PulseAudio one (SDL's first choice): the server then takes a third
+// of the processor time for the same stream. The other drivers follow in
+// SDL's own order; a driver named in SDL_AUDIODRIVER is taken instead.
+void PreferPipeWire() {
+  if (!PipeWireServesPulse()) return;
+  std::string order = "pipewire";
+  bool built = false;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    if (name == "pipewire") {
+      built = true;
+    } else if (name != "disk" && name != "dummy") {  // these only when asked for
+      order += "," + name;
+    }
+  }
+  if (built) SDL_SetHint(SDL_HINT_AUDIODRIVER, order.c_str());
+}
+
 }  // namespace
 
 SDL_AudioDeviceID SpeakerAudio::OpenDevice(SDL_AudioSpec* have) {
@@ -29,6 +64,7 @@ SDL_AudioDeviceID SpeakerAudio::OpenDevice(SDL_AudioSpec* have) {
 
 void SpeakerAudio::Open() {
   QuietStandardError quiet;
+  PreferPipeWire();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec have{};
   device_ = OpenDevice(&have);
