@@ -1,6 +1,7 @@
 // The window redraws only what changed: whatever was shown before, with or
 // without a note, it ends up showing what a whole redraw of the same picture
-// shows. Run on SDL's in-memory display, at every scaling.
+// shows, on a display of any depth. Run on SDL's in-memory display and on
+// surfaces of the test's own, at every scaling.
 #include "platform/host/sdl/window.h"
 
 #include <SDL.h>
@@ -95,6 +96,87 @@ TEST_P(WindowTest, WhatChangedIsRedrawnAsAWholeRedrawWouldDrawIt) {
   window.SetNote("");
   window.Show(picture.data(), 480, DefaultEgaPalette);
   EXPECT_TRUE(Shown(window) == WholeRedraw(picture));
+}
+
+// A surface of `format`, as a window on a display of that depth has, filled
+// with what no picture draws.
+SDL_Surface* Surface(int w, int h, uint32_t format) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format);
+  if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
+  return surface;
+}
+
+// The surface's pixels in `format`, row after row.
+std::vector<uint8_t> PixelsIn(SDL_Surface* surface, uint32_t format) {
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+  std::vector<uint8_t> bytes;
+  if (!converted) return bytes;
+  const int row = converted->w * converted->format->BytesPerPixel;
+  for (int y = 0; y < converted->h; ++y) {
+    const uint8_t* at = static_cast<uint8_t*>(converted->pixels) + y * converted->pitch;
+    bytes.insert(bytes.end(), at, at + row);
+  }
+  SDL_FreeSurface(converted);
+  return bytes;
+}
+
+// On a display of 16 or 24 bits a pixel, the window draws in 32-bit colour
+// and copies what it drew: it shows what a window of 32 bits shows, in its
+// own colours, through every kind of change and when its surface changes.
+TEST_P(WindowTest, OnADisplayOfAnotherDepthItShowsWhatThirtyTwoBitsShow) {
+  for (uint32_t format : {SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    Window deep, shallow;
+    deep.SetScaling(GetParam());
+    shallow.SetScaling(GetParam());
+    SDL_Surface* reference = Surface(800, 600, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* display = Surface(800, 600, format);
+    ASSERT_TRUE(reference && display) << SDL_GetError();
+    std::vector<uint8_t> picture(640 * 480);
+    for (uint8_t& pixel : picture) pixel = static_cast<uint8_t>(Uniform(0, 15));
+    std::vector<SDL_Rect> drawn;
+    const struct {
+      const char* what;
+      int changes;  // patches of a ball's size
+      const char* note;
+      std::vector<std::string> panel;
+    } steps[] = {
+        {"the first picture", 0, "", {}},
+        {"a ball's patches", 8, "", {}},
+        {"a note over changes", 30, "A note over the picture", {}},
+        {"the note taken away", 0, "", {}},
+        {"a panel", 4, "", {"Scaling", "Full screen"}},
+        {"the panel taken away", 0, "", {}},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.what);
+      for (int i = 0; i < step.changes; ++i) {
+        const int x = Uniform(0, 629), y = Uniform(0, 469);
+        for (int dy = 0; dy < 11; ++dy) {
+          for (int dx = 0; dx < 11; ++dx) picture[(y + dy) * 640 + x + dx] ^= 9;
+        }
+      }
+      for (Window* window : {&deep, &shallow}) {
+        window->SetNote(step.note);
+        window->SetPanel(step.panel, 0);
+      }
+      deep.ShowOn(reference, picture.data(), 480, DefaultEgaPalette, drawn);
+      EXPECT_TRUE(shallow.ShowOn(display, picture.data(), 480, DefaultEgaPalette, drawn));
+      EXPECT_TRUE(PixelsIn(display, format) == PixelsIn(reference, format));
+    }
+    // The window moved to another display: another size, 32 bits a pixel.
+    SDL_Surface* larger = Surface(1024, 768, SDL_PIXELFORMAT_RGB888);
+    Window fresh;
+    fresh.SetScaling(GetParam());
+    SDL_Surface* freshReference = Surface(1024, 768, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(larger && freshReference);
+    shallow.ShowOn(larger, picture.data(), 480, DefaultEgaPalette, drawn);
+    fresh.ShowOn(freshReference, picture.data(), 480, DefaultEgaPalette, drawn);
+    EXPECT_TRUE(PixelsIn(larger, format) == PixelsIn(freshReference, format));
+    for (SDL_Surface* surface : {reference, display, larger, freshReference}) {
+      SDL_FreeSurface(surface);
+    }
+  }
 }
 
 std::string ScalingName(const ::testing::TestParamInfo<Scaling>& info) {

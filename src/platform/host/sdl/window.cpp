@@ -78,7 +78,14 @@ void Window::ToggleFullscreen() {
 bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
   if (!window_) return false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return false;
+  std::vector<SDL_Rect> drawn;
+  if (!surface || !ShowOn(surface, pixels, rows, palette, drawn)) return false;
+  SDL_UpdateWindowSurfaceRects(window_, drawn.data(), static_cast<int>(drawn.size()));
+  return true;
+}
+
+bool Window::ShowOn(SDL_Surface* surface, const uint8_t* pixels, int rows, const int8_t* palette,
+                    std::vector<SDL_Rect>& updated) {
   if (surface != lastSurface_ || surface->w != lastSurfaceW_ || surface->h != lastSurfaceH_) {
     lastSurface_ = surface;
     lastSurfaceW_ = surface->w;
@@ -142,7 +149,7 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
     uint32_t rgb = EgaToRgb(palette[i]);
     colours[i] = SDL_MapRGB(canvas->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
-  std::vector<SDL_Rect> updated;
+  updated.clear();
   SDL_LockSurface(canvas);
   if (!valid_) {
     SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
@@ -174,7 +181,6 @@ bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
   if (shadow_) {
     for (SDL_Rect r : updated) SDL_BlitSurface(shadow_, &r, surface, &r);
   }
-  SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
 
   for (const SDL_Rect& band : bands) {
     for (int y = band.y; y < band.y + band.h; ++y) {

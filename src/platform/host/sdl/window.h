@@ -26,6 +26,10 @@ class Window {
   // Shows `rows` rows (480 or 400) of 640 palette indices through `palette`
   // (6-bit EGA values). False when nothing needed drawing.
   bool Show(const uint8_t* pixels, int rows, const int8_t* palette);
+  // The same on `surface`, of any size and depth (the window's, or a test's):
+  // the parts of it drawn go to `updated`.
+  bool ShowOn(SDL_Surface* surface, const uint8_t* pixels, int rows, const int8_t* palette,
+              std::vector<SDL_Rect>& updated);
   // Redraw everything next time (the window was uncovered or resized).
   void Invalidate() { valid_ = false; }
   void ToggleFullscreen();
