@@ -22,14 +22,6 @@ namespace {
 
 constexpr int64_t NoteMicros = 3000000;
 
-// How far a run has come, as a bar of 20.
-std::string ProgressBar(double done) {
-  const int filled = static_cast<int>(done * 20 + 0.5);
-  std::string bar;
-  for (int i = 0; i < 20; ++i) bar += i < filled ? "\u2588" : "\u2591";
-  return bar;
-}
-
 // Says how a watched run ended, in the window and on standard output, and
 // leaves its last picture a moment before the player ends the program.
 void SayPlaybackEnded(SdlHost& host, const PlaybackResult& result) {
@@ -133,12 +125,14 @@ int PlayBackRecordedGame(SdlHost& host, const std::string& path, bool skipKeyWai
   }
   PlaybackHost playback(host);
   playback.showProgress = [&host](const std::string& line, double done, int64_t lasting) {
-    host.Note(line + "  " + ProgressBar(done), lasting);
+    host.ShowProgress(line, done, lasting);
   };
+  host.seek = [&playback](double done) { playback.SeekTo(done); };
+  host.showProgress = [&playback]() { playback.ShowProgress(); };
   playback.score = []() { return static_cast<long>(score); };
   host.Note(
       "A recorded game: Space pauses, Left and Right change the speed, PageUp and PageDown, "
-      "Home and 0 to 9 go elsewhere in it; hold Esc to stop",
+      "Home, 0 to 9 and a click on the progress line go elsewhere in it; hold Esc to stop",
       NoteMicros);
   PlayWatched(playback, recording, RunProgram, [&host, skipKeyWaits](Player& player) {
     player.skipKeyWaits = skipKeyWaits;

@@ -130,7 +130,7 @@ void PlaybackHost::Control(Keystroke key) {
     Rebase();
     paused_ = !paused_;
     if (tone_ > 0 && !wasFast_) window_.Speaker(paused_ ? 0 : tone_);
-    ShowProgress(paused_ ? Always : ProgressShown);
+    ShowProgress();
     return;
   }
   if ((extended && key.scan == RightScan) || key.ascii == '+') {
@@ -154,12 +154,12 @@ void PlaybackHost::Control(Keystroke key) {
     SeekTo((key.ascii - '0') / 10.0);
     return;
   }
-  ShowProgress(paused_ ? Always : ProgressShown);
+  ShowProgress();
 }
 
 void PlaybackHost::SeekTo(double done) {
   GoTo(static_cast<uint64_t>(std::clamp(done, 0.0, 1.0) * static_cast<double>(total_)));
-  ShowProgress(paused_ ? Always : ProgressShown);
+  ShowProgress();
 }
 
 void PlaybackHost::GoTo(uint64_t delays) {
@@ -175,7 +175,7 @@ void PlaybackHost::Marked() {
   if (marks_.empty() || marks_.back() < at) marks_.push_back(at);
   if (!toMark_) return;
   toMark_ = false;
-  ShowProgress(paused_ ? Always : ProgressShown);
+  ShowProgress();
 }
 
 std::string PlaybackHost::ProgressLine() const {
@@ -190,6 +190,8 @@ std::string PlaybackHost::ProgressLine() const {
   }
   return line;
 }
+
+void PlaybackHost::ShowProgress() { ShowProgress(paused_ ? Always : ProgressShown); }
 
 void PlaybackHost::ShowProgress(int64_t lasting) {
   if (!showProgress || player_ == nullptr) return;

@@ -48,6 +48,8 @@ class PlaybackHost : public Host {
   // of the progress line. Either acts at the program's next wait or look.
   void Control(Keystroke key);
   void SeekTo(double done);
+  // Shows the progress line as a control does.
+  void ShowProgress();
 
   int64_t Now() override;
   void WaitUntil(int64_t deadline) override;

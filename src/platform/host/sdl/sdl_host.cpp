@@ -23,6 +23,7 @@
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/clock.h"
 #include "platform/host/sdl/host_keys.h"
+#include "platform/host/sdl/progress_line.h"
 #include "platform/host/sdl/quiet_stderr.h"
 #include "platform/keyboard.h"
 #include "platform/utf8_path.h"
@@ -168,6 +169,8 @@ void SdlHost::OpenDisplay() {
                       SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
+  // A recorded game's progress line takes clicks.
+  if (Watching()) SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);
   SDL_StartTextInput();
   if (settings_.gamepad) gamepads_.Open();
   displayOpen_ = true;
@@ -474,6 +477,11 @@ void SdlHost::Handle(SDL_Event& event) {
         ShowSettings();
       }
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && !clock_.Paused()) {
+        Click(event.button.x, event.button.y);
+      }
+      break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
       gamepads_.Changed(event.cdevice);
@@ -688,9 +696,25 @@ void SdlHost::SaveScreenshot() {
   }
 }
 
-void SdlHost::Note(const std::string& text, int64_t lasting) {
-  const std::string line = OnScreen(text);
+void SdlHost::Note(const std::string& text, int64_t lasting) { ShowNote(OnScreen(text), lasting); }
+
+void SdlHost::ShowNote(const std::string& line, int64_t lasting) {
   window_.SetNote(line);
   const int64_t now = NowMicros();
   noteUntil_ = line.empty() || lasting >= Never - now ? Never : now + lasting;
+}
+
+void SdlHost::ShowProgress(const std::string& line, double done, int64_t lasting) {
+  progressNote_ = ProgressNote(OnScreen(line), done);
+  ShowNote(progressNote_, lasting);
+}
+
+void SdlHost::Click(int x, int y) {
+  Present();  // the line as it is now
+  if (window_.ShownNote() != progressNote_ || progressNote_.empty()) {
+    if (showProgress) showProgress();
+    return;
+  }
+  const std::optional<double> done = ProgressBarAt(window_.Frame(), progressNote_, x, y);
+  if (done && seek) seek(*done);
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,15 @@ class SdlHost : public Host {
   // A note to show for a while once the window opens (several join up).
   void NoteAtStart(const std::string& text);
 
+  // While a recorded game plays: its progress line (`line`, then a bar of
+  // how far the run has come, `done` 0 to 1) over the picture for `lasting`
+  // microseconds. A click on the bar while it shows asks `seek` for that
+  // point of the run (0 to 1); a click anywhere while it does not asks
+  // `showProgress` for it. Elsewhere a click does nothing.
+  void ShowProgress(const std::string& line, double done, int64_t lasting);
+  std::function<void(double done)> seek;
+  std::function<void()> showProgress;
+
   // For the benchmarks.
   SpeakerAudio& Audio() { return speaker_; }
 
@@ -73,6 +83,8 @@ class SdlHost : public Host {
   void Pump();
   void Handle(SDL_Event& event);
   void KeyDown(SDL_Event& event);
+  // A click of the main button at the window's point (x, y).
+  void Click(int x, int y);
   // The Pause key, or the window out of the player's sight: the program's
   // clock stops and the speaker falls silent until Resume.
   void Pause();
@@ -86,6 +98,8 @@ class SdlHost : public Host {
   bool EndAsked();
   // A recorded game plays: no score of the player's is at stake.
   bool Watching() const { return !settings_.playback.empty() || settings_.playbackRank > 0; }
+  // Shows the code page 437 note `line` (see Note).
+  void ShowNote(const std::string& line, int64_t lasting);
   // Shows the picture when it changed since it was last shown, at once.
   void Present();
   // Sleeps until `wake` at the latest, waking early for desktop events.
@@ -117,6 +131,7 @@ class SdlHost : public Host {
   static constexpr int64_t Never = std::numeric_limits<int64_t>::max();
   int64_t noteUntil_ = Never;  // when the note goes
   std::string startNote_;      // for when the window opens
+  std::string progressNote_;   // the progress line, as last shown
   std::mutex soonMutex_;
   std::string soonNote_;  // NoteSoon's, until the next Pump
   std::atomic<bool> noteSoon_{false};

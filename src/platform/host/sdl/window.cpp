@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bitmap_fonts.h"
+#include "platform/host/sdl/note_layout.h"
 #include "platform/host/sdl/note_lines.h"
 #include "platform/video.h"
 
@@ -35,9 +36,6 @@ void SetIcon(SDL_Window* window) {
 // The height of the panel a Wayland shell puts along an edge of the screen
 // (weston's is 32 pixels).
 constexpr int WaylandPanel = 32;
-
-// Letters of the note that fit across `frame` at `scale`.
-int NoteColumns(const Rect& frame, int scale) { return std::max(1, frame.w / (8 * scale) - 1); }
 
 }  // namespace
 
@@ -245,36 +243,21 @@ SDL_Rect Window::DrawPanel(SDL_Surface* canvas, const Rect& frame) {
   return box;
 }
 
-int Window::NoteScale(const Rect& frame) { return std::max(1, frame.h * 4 / (Height * 3)); }
-
-Rect Window::NoteBox(const Rect& frame, const std::string& note) {
-  if (note.empty()) return {0, 0, 0, 0};
-  // 8 x 16 letters on a black band, a little above the bottom of the picture.
-  const int scale = NoteScale(frame);
-  const std::vector<std::string> lines = NoteLines(note, NoteColumns(frame, scale));
-  size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  const int w = std::min(frame.w, (8 * static_cast<int>(longest) + 8) * scale);
-  const int h = std::min(frame.h, (16 * static_cast<int>(lines.size()) + 4) * scale);
-  return {frame.x + (frame.w - w) / 2, std::max(frame.y, frame.y + frame.h - h - 8 * scale), w, h};
-}
-
 void Window::DrawNote(SDL_Surface* canvas, const Rect& box) {
   const int scale = NoteScale(scaledFrame_);
   const SDL_Rect band{box.x, box.y, box.w, box.h};
   SDL_FillRect(canvas, &band, SDL_MapRGB(canvas->format, 0, 0, 0));
   const uint32_t ink = SDL_MapRGB(canvas->format, 0xFF, 0xFF, 0x55);  // yellow
-  const std::vector<std::string> lines = NoteLines(note_, NoteColumns(scaledFrame_, scale));
+  const std::vector<std::string> lines = NoteLines(note_, NoteColumns(scaledFrame_));
   for (size_t row = 0; row < lines.size(); ++row) {
-    const int top = box.y + (2 + 16 * static_cast<int>(row)) * scale;
-    if (top + 16 * scale > box.y + box.h) break;  // a frame too small for the whole note
     for (size_t i = 0; i < lines[row].size(); ++i) {
+      const Rect letter = NoteLetter(scaledFrame_, box, static_cast<int>(row), static_cast<int>(i));
+      if (letter.y + letter.h > box.y + box.h) return;  // a frame too small for the whole note
       const uint8_t* glyph = Font8x16[static_cast<uint8_t>(lines[row][i])];
       for (int gy = 0; gy < 16; ++gy) {
         for (int gx = 0; gx < 8; ++gx) {
           if (!(glyph[gy] & (0x80 >> gx))) continue;
-          const SDL_Rect dot{box.x + (4 + 8 * static_cast<int>(i) + gx) * scale, top + gy * scale,
-                             scale, scale};
+          const SDL_Rect dot{letter.x + gx * scale, letter.y + gy * scale, scale, scale};
           SDL_FillRect(canvas, &dot, ink);
         }
       }

@@ -41,13 +41,15 @@ class Window {
   // `chosen` marked; no lines for none.
   void SetPanel(const std::vector<std::string>& lines, int chosen);
   void SetScaling(Scaling scaling);
+  // Where the picture was last shown in the window, and the note over it
+  // (the window's points are its surface's pixels: it asks for no more
+  // pixels than points).
+  Rect Frame() const { return scaledFrame_; }
+  const std::string& ShownNote() const { return drawnNote_; }
 
  private:
   static constexpr int Width = 640, Height = 480;
 
-  // How large the note's letters are in a frame, and where `note` goes.
-  static int NoteScale(const Rect& frame);
-  static Rect NoteBox(const Rect& frame, const std::string& note);
   void DrawNote(SDL_Surface* canvas, const Rect& box);
   // Draws the panel over `frame`; where it went.
   SDL_Rect DrawPanel(SDL_Surface* canvas, const Rect& frame);
