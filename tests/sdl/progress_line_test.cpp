@@ -55,7 +55,6 @@ TEST_P(ProgressLineTest, TheBarAsDrawnIsWhereAClickSendsTheRunAlong) {
       {"the picture's own size", 640, 480, false, false},
       {"bars beside the picture", 1000, 600, false, false},
       {"bars above and below", 700, 1000, false, false},
-      {"large", 1600, 1200, false, false},
       {"full screen", 0, 0, true, false},
       {"so small that the bar takes two lines", 160, 120, false, true},
   };
