@@ -9,7 +9,7 @@ LoadedLibrary::LoadedLibrary(const char* soname) {
     error_ = std::string(soname) + ": not a library's soname";
     return;
   }
-  handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  handle_ = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
   if (handle_ == nullptr) error_ = dlerror();
 }
 

@@ -9,7 +9,9 @@ class LoadedLibrary {
  public:
   // The soname is a bare file name: the system's loader finds it where it
   // finds the libraries a program is linked with, never in the current
-  // folder. Every symbol is bound at once; the library stays for the run.
+  // folder. The library's own calls are bound as a linked library's are, at
+  // their first use (binding all of them and of the libraries it brings at
+  // once would add milliseconds to SDL's start); it stays for the run.
   explicit LoadedLibrary(const char* soname);
   LoadedLibrary(const LoadedLibrary&) = delete;
   LoadedLibrary& operator=(const LoadedLibrary&) = delete;
