@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -288,7 +289,52 @@ int Move(const std::string& from, const std::string& to, bool replace) {
   }
 }
 
+int64_t Nanoseconds(const struct timespec& time) {
+  return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+int64_t NowNanoseconds(clockid_t clock) {
+  struct timespec now {};
+  clock_gettime(clock, &now);
+  return Nanoseconds(now);
+}
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x2
+#endif
+
+// This thread's high-resolution timer, or null where Windows has none.
+HANDLE HighResolutionTimer() {
+  thread_local const HANDLE timer = CreateWaitableTimerExW(
+      nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+  return timer;
+}
+
+void SleepNanoseconds(int64_t nanoseconds) {
+  if (const HANDLE timer = HighResolutionTimer()) {
+    LARGE_INTEGER due;
+    due.QuadPart = -std::max<int64_t>(nanoseconds / 100, 1);  // relative, in 100 ns
+    if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+      WaitForSingleObject(timer, INFINITE);
+      return;
+    }
+  }
+  Sleep(DWORD(std::min<int64_t>((nanoseconds + 999999) / 1000000, INFINITE - 1)));
+}
+
 }  // namespace
+
+int quentaro_clock_nanosleep(clockid_t clock, int flags, const struct timespec* request,
+                             struct timespec* remain) {
+  if ((clock != CLOCK_MONOTONIC && clock != CLOCK_REALTIME) || request->tv_nsec < 0 ||
+      request->tv_nsec >= 1000000000) {
+    return EINVAL;
+  }
+  const int64_t end = Nanoseconds(*request) + (flags & TIMER_ABSTIME ? 0 : NowNanoseconds(clock));
+  for (int64_t left; (left = end - NowNanoseconds(clock)) > 0;) SleepNanoseconds(left);
+  if (remain) *remain = {};
+  return 0;
+}
 
 int quentaro_open(const char* path, int flags, int) {
   if (flags & O_DIRECTORY) return OpenFolder(path);

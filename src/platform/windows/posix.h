@@ -117,6 +117,13 @@ int mkdirat(int folder, const char* name, mode_t mode);
 int link(const char* from, const char* to);
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
 
+// Sleeps until `clock` (CLOCK_MONOTONIC or CLOCK_REALTIME) reads `request`
+// (TIMER_ABSTIME), or for `request`: on a high-resolution timer where Windows
+// has one (10 since 2018), else on the system timer's whole milliseconds.
+#define clock_nanosleep quentaro_clock_nanosleep
+int quentaro_clock_nanosleep(clockid_t clock, int flags, const struct timespec* request,
+                             struct timespec* remain);
+
 inline struct tm* localtime_r(const time_t* time, struct tm* result) {
   return localtime_s(result, time) == 0 ? result : nullptr;
 }
