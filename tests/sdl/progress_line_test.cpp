@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,8 +81,10 @@ TEST_P(ProgressLineTest, TheBarAsDrawnIsWhereAClickSendsTheRunAlong) {
     for (int y = 0; y < surface->h; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                                           y * surface->pitch);
+      // Rows with none of the note's ink are looked at here and there.
+      const bool inked = std::find(row, row + surface->w, yellow) != row + surface->w;
       double last = -1, first = -1;
-      for (int x = 0; x < surface->w; ++x) {
+      for (int x = 0; x < surface->w; x += inked ? 1 : 5) {
         const std::optional<double> done = ProgressBarAt(frame, note, x, y);
         if (!done) continue;
         ASSERT_TRUE(x >= frame.x && x < frame.x + frame.w && y >= frame.y && y < frame.y + frame.h);

@@ -9,6 +9,16 @@ namespace {
 
 constexpr int Height = 480;
 
+// The band of the note of `lines` over `frame`.
+Rect BoxOf(const Rect& frame, const std::vector<std::string>& lines) {
+  const int scale = NoteScale(frame);
+  size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const int w = std::min(frame.w, (8 * static_cast<int>(longest) + 8) * scale);
+  const int h = std::min(frame.h, (16 * static_cast<int>(lines.size()) + 4) * scale);
+  return {frame.x + (frame.w - w) / 2, std::max(frame.y, frame.y + frame.h - h - 8 * scale), w, h};
+}
+
 }  // namespace
 
 int NoteScale(const Rect& frame) { return std::max(1, frame.h * 4 / (Height * 3)); }
@@ -17,13 +27,7 @@ int NoteColumns(const Rect& frame) { return std::max(1, frame.w / (8 * NoteScale
 
 Rect NoteBox(const Rect& frame, const std::string& note) {
   if (note.empty()) return {0, 0, 0, 0};
-  const int scale = NoteScale(frame);
-  const std::vector<std::string> lines = NoteLines(note, NoteColumns(frame));
-  size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  const int w = std::min(frame.w, (8 * static_cast<int>(longest) + 8) * scale);
-  const int h = std::min(frame.h, (16 * static_cast<int>(lines.size()) + 4) * scale);
-  return {frame.x + (frame.w - w) / 2, std::max(frame.y, frame.y + frame.h - h - 8 * scale), w, h};
+  return BoxOf(frame, NoteLines(note, NoteColumns(frame)));
 }
 
 Rect NoteLetter(const Rect& frame, const Rect& box, int row, int column) {
@@ -32,8 +36,9 @@ Rect NoteLetter(const Rect& frame, const Rect& box, int row, int column) {
 }
 
 std::optional<double> NoteLetterAt(const Rect& frame, const std::string& note, int x, int y) {
-  const Rect box = NoteBox(frame, note);
+  if (note.empty()) return std::nullopt;
   const std::vector<std::string> lines = NoteLines(note, NoteColumns(frame));
+  const Rect box = BoxOf(frame, lines);
   // Each line is the note from where the one before it ended, less the
   // blanks it was broken at.
   size_t from = 0;
