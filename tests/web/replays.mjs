@@ -145,6 +145,14 @@ test('a game entered in the page is kept, listed, downloaded and watched', async
     assert.match(await page.evaluate(() => FS.readFile('/quentaro/QNTRHIGH.TXT',
       { encoding: 'utf8' })), /^ME {6}1 +0\r$/m);
   });
+
+  await t.test('the list opens over the end screen, which stays', async () => {
+    const address = page.url();
+    assert.equal((await openList(page)).length, 10);
+    await page.waitForTimeout(300);
+    assert.equal(page.url(), address);
+    assert.ok(await page.isVisible('#replays'));
+  });
   assert.deepEqual(browser.problems, []);
 });
 
