@@ -119,11 +119,12 @@ std::string TableBeforeSave(const Recording& recording) {
 // first number no file has. "" with the reason in `error`.
 std::string SaveNewReplay(int folder, const Recording& recording, const WriteRules& rules,
                           std::string& error) {
-  char stamp[32];
+  char stamp[64];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   const std::string bytes = EncodeRecording(recording);
   for (int n = 1;; ++n) {
     const std::string name = std::string("game-") + stamp + "-" + std::to_string(n) + ".qrec";
@@ -283,12 +284,15 @@ KeptReplay KeptReplayOfRank(int rank) {
     if (key.read < recording.watchFrom) from = key.ms;
   }
   const uint64_t ms = recording.end.ms - std::min(from, recording.end.ms);
-  char length[32], date[32] = "";
+  char length[32], date[64] = "";
   std::snprintf(length, sizeof length, "%llu:%02llu", static_cast<unsigned long long>(ms / 60000),
                 static_cast<unsigned long long>(ms / 1000 % 60));
   std::tm local{};
   const time_t when = status.st_mtim.tv_sec;
-  if (localtime_r(&when, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+  if (localtime_r(&when, &local)) {
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+  }
   kept.length = length;
   kept.date = date;
   return kept;
