@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -74,6 +75,40 @@ TEST(Folders, PicturesFolderFromTheDesktopsUserDirs) {
   fs::remove("user-dirs.dirs");
   ASSERT_EQ(mkfifo("user-dirs.dirs", 0600), 0);
   EXPECT_EQ(PicturesDirectory(), "/home/player/Pictures");
+}
+
+TEST(Folders, ACacheFolderIsThePlayersOwnAndNoOneElsesToWrite) {
+  ScratchDirectory scratch;
+  Environment environment;
+  environment.Set("XDG_CACHE_HOME", scratch.path().string());
+  const fs::path folder = scratch.path() / "quentaro" / "compose";
+  // Made, for the player alone.
+  EXPECT_EQ(PrivateCacheFolder("compose"), folder.string());
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(PrivateCacheFolder("compose"), folder.string());  // and found again
+  const auto refused = [&](const char* what, const std::function<void()>& plant) {
+    fs::remove_all(folder);
+    plant();
+    EXPECT_EQ(PrivateCacheFolder("compose"), "") << what;
+  };
+  refused("a link to a folder", [&] {
+    fs::create_directory("elsewhere");
+    fs::create_directory_symlink(scratch.path() / "elsewhere", folder);
+  });
+  refused("a file", [&] { WriteWholeFile(folder.string(), "x"); });
+  refused("a folder others may write in", [&] {
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);
+  });
+  if (geteuid() == 0) {
+    refused("another's folder", [&] {
+      fs::create_directory(folder);
+      ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    });
+  }
+  environment.Set("XDG_CACHE_HOME", std::nullopt);
+  environment.Set("HOME", std::nullopt);
+  EXPECT_EQ(PrivateCacheFolder("compose"), "");
 }
 
 TEST(Folders, TheGameRunsInItsFolder) {

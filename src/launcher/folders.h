@@ -16,6 +16,10 @@ std::string SettingsFilePath();
 std::string StateFilePath();
 // $XDG_DATA_HOME/quentaro, or ~/.local/share/quentaro; empty likewise.
 std::string UserDataDirectory();
+// $XDG_CACHE_HOME/quentaro/NAME, or ~/.cache/quentaro/NAME, made if missing:
+// a folder for what the program keeps to start faster. Empty when there is
+// none, or when it is a link, not the player's own, or others may write in it.
+std::string PrivateCacheFolder(const std::string& name);
 // The desktop's pictures folder ($XDG_PICTURES_DIR in the user-dirs.dirs of
 // the config folder), or ~/Pictures.
 std::string PicturesDirectory();

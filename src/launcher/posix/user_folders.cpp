@@ -1,8 +1,13 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "launcher/folders.h"
 #include "platform/safe_files.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -52,6 +57,21 @@ std::string StateFilePath() {
 std::string UserDataDirectory() {
   const std::string data = XdgBase("XDG_DATA_HOME", ".local/share");
   return data.empty() ? "" : data + "/quentaro";
+}
+
+std::string PrivateCacheFolder(const std::string& name) {
+  const std::string cache = XdgBase("XDG_CACHE_HOME", ".cache");
+  if (cache.empty()) return "";
+  const std::string folder = cache + "/quentaro/" + name;
+  std::error_code error;
+  std::filesystem::create_directories(Utf8Path(cache + "/quentaro"), error);
+  mkdir(folder.c_str(), 0700);
+  struct stat status;
+  if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+      status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return "";
+  }
+  return folder;
 }
 
 std::string PicturesDirectory() {

@@ -54,6 +54,9 @@ std::string UserDataDirectory() {
   return data.empty() ? "" : data + "\\quentaro";
 }
 
+// Nothing the game starts with on Windows is cached.
+std::string PrivateCacheFolder(const std::string&) { return ""; }
+
 std::string PicturesDirectory() { return KnownFolder(FOLDERID_Pictures); }
 
 // Windows players know their folders by their full names.

@@ -3,8 +3,9 @@
 set -euo pipefail
 
 work=$(mktemp -d)
-# What the game remembers between runs (full screen, mute) stays the test's.
-export XDG_STATE_HOME="$work/state"
+# What the game remembers between runs (full screen, mute) and keeps to
+# start faster stays the test's.
+export XDG_STATE_HOME="$work/state" XDG_CACHE_HOME="$work/cache"
 cleanup() {
   local pid
   for pid in ${probe_pid:-} ${wm_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null || true; done

@@ -150,6 +150,13 @@ void SdlHost::OpenDisplay() {
   // A display that is named may refuse the connection for a moment (a loaded
   // machine, a server still starting): it is tried a few times more before
   // the game decides there is none.
+  // X11 reads its table of compose sequences (the dead keys) from its text
+  // at every start, some 10 ms before the window can open, unless it is given
+  // a folder to keep it in.
+  if (!SDL_getenv("XCOMPOSECACHE")) {
+    const std::string cache = PrivateCacheFolder("compose");
+    if (!cache.empty()) SDL_setenv("XCOMPOSECACHE", cache.c_str(), 0);
+  }
   const bool named = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
   for (int attempt = 1;; ++attempt) {
     std::string failure;

@@ -70,7 +70,8 @@
     (SDL_Surface * src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect),             \
     (src, srcrect, dst, dstrect))                                                                  \
   X(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout))                 \
-  X(char*, SDL_getenv, (const char* name), (name))
+  X(char*, SDL_getenv, (const char* name), (name))                                                 \
+  X(int, SDL_setenv, (const char* name, const char* value, int overwrite), (name, value, overwrite))
 
 namespace {
 
