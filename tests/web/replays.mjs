@@ -36,7 +36,7 @@ const beatable = (tenth = line('LAST', 1, -1)) =>
 
 // The browser's database, as the page keeps its files: `records` put
 // ([key, contents, stored]) before the page loads them again; contents are
-// a text, { bytes: [...] } or { zeros: N }.
+// a text, { bytes: [...] }, { zeros: N } or { raw: VALUE } (not bytes at all).
 const storeRecords = (page, records) =>
   page.evaluate((records) => new Promise((done, fail) => {
     const request = indexedDB.open('/quentaro');
@@ -44,7 +44,8 @@ const storeRecords = (page, records) =>
       const transaction = request.result.transaction('FILE_DATA', 'readwrite');
       for (const [key, contents, stored] of records) {
         const bytes = typeof contents === 'string' ? new TextEncoder().encode(contents)
-          : contents.bytes ? Uint8Array.from(contents.bytes) : new Uint8Array(contents.zeros);
+          : contents.bytes ? Uint8Array.from(contents.bytes)
+          : 'raw' in contents ? contents.raw : new Uint8Array(contents.zeros);
         transaction.objectStore('FILE_DATA').put({ timestamp: new Date(stored ?? Date.now()),
           mode: 0o100666, contents: bytes }, key);
       }
@@ -230,6 +231,7 @@ test('storage an attacker left is said on the page, and the game goes on', async
     ['/quentaro/replays', 'a file where the folder goes'],
     ['/quentaro/replays/../../escaped', 'outside the folder'],
     ['/quentaro/replays/deeper/file', 'a folder in the folder'],
+    ['/quentaro/replays/game-20200101-000000-3.qrec', { raw: { not: 'bytes' } }],
     ['/quentaro/replays/huge.qrec', { zeros: (64 << 20) + 1 }]]);
   await atTitle(page, url);
   assert.equal(await page.textContent('#notice'),
@@ -239,8 +241,8 @@ test('storage an attacker left is said on the page, and the game goes on', async
   [false, false, ['.', '..', 'index.txt', broken].sort()]);
 
   const rows = await openList(page);
-  assert.match(rows[0].at(-1), /^does not play: replays\/game-20200101-000000-1\.qrec: No such file/);
-  assert.match(rows[1].at(-1), /^does not play: replays\/game-20200101-000000-2\.qrec: /);
+  assert.equal(rows[0].at(-1), 'does not play: No such file or directory');
+  assert.match(rows[1].at(-1), /^does not play: not a recorded game/);
   for (const row of rows.slice(2)) assert.equal(row.at(-1), 'no recorded game');
   await page.screenshot({ path: join(shots, 'hostile.png') });
 

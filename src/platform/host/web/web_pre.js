@@ -565,6 +565,8 @@ var quentaroReplays = {
       return;
     }
     const file = path.startsWith('replays/') ? path.slice('replays/'.length) : '';
+    // The row names its file: the reason alone.
+    if (path && error.startsWith(`${path}: `)) error = error.slice(path.length + 2);
     this.rows.push({ rank, name, level, score, file, error, length, date });
   },
 
