@@ -8,7 +8,8 @@
 #   - a game played with the keys qualifies, and the name typed is saved in
 #     %APPDATA%\quentaro\QNTRHIGH.TXT; Alt+F4 then ends the program;
 #   - Alt+F4 during play ends the game as Esc does: the name is asked for,
-#     saved, and the program ends by itself;
+#     saved, and the program ends by itself; a second Alt+F4 during the name
+#     saves it as typed so far and ends the program;
 #   - the end of the session during play saves the score without a name and
 #     ends the program, as SIGTERM does on Linux;
 #   - with its data folder gone, the driver prompt takes a path typed the
@@ -121,6 +122,18 @@ xdotool key Return
 expect_exit "Alt+F4 during play and a name"
 expect_first_entry "CD      " "Alt+F4 during play"
 echo "Alt+F4 during play ok"
+
+qualifying_table
+start_game
+xdotool key 4
+sleep 1
+xdotool key alt+F4
+wait_for_congratulations
+xdotool type --delay 100 EF
+xdotool key alt+F4  # a second close: the name as typed so far, and the end
+expect_exit "a second Alt+F4 during the name"
+expect_first_entry "EF      " "a second Alt+F4 during the name"
+echo "a second Alt+F4 ok"
 
 # Asked to end the session during play, the game says not yet, ends the game
 # as Esc does, saves the score without a name and ends.
