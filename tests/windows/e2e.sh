@@ -5,8 +5,10 @@
 #     1600 x 1200 desktop; Print Screen puts that picture into the player's
 #     Pictures folder (--user-dir); "5" clicks (4 ms of 1315 Hz, on SDL's disk
 #     driver) and ends the program with exit code 0;
-#   - a game played with the keys qualifies, and the name typed is saved in
-#     %APPDATA%\quentaro\QNTRHIGH.TXT; Alt+F4 then ends the program;
+#   - a game played with the keys pauses and goes on, qualifies, and the name
+#     typed is saved in %APPDATA%\quentaro\QNTRHIGH.TXT with the run beside it
+#     (keep_replays in %APPDATA%\quentaro\quentaro.conf); Alt+F4 then ends
+#     the program;
 #   - Alt+F4 during play ends the game as Esc does: the name is asked for,
 #     saved, and the program ends by itself; a second Alt+F4 during the name
 #     saves it as typed so far and ends the program;
@@ -94,6 +96,7 @@ awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.6 && l < 4.4 && f > 1
 echo "title, Print Screen and exit ok"
 
 qualifying_table
+printf 'keep_replays = yes\r\n' >"$tables/quentaro.conf"
 start_game
 xdotool key 4
 sleep 1
@@ -102,14 +105,32 @@ for key in Left Right Left Right; do
   sleep 0.4
   xdotool keyup "$key"
 done
+# Paused, the picture stands still under its note; a key goes on.
+xdotool key Pause
+sleep 0.5
+timeout 20 xwd -silent -id "$window" | /usr/bin/convert xwd:- "$work/paused.png"
+sleep 1
+timeout 20 xwd -silent -id "$window" | /usr/bin/convert xwd:- "$work/still.png"
+differing=$(/usr/bin/compare -metric AE "$work/paused.png" "$work/still.png" null: 2>&1 || true)
+[ "$differing" = 0 ] || { echo "the paused game moved $differing pixels"; exit 1; }
+xdotool key Right
+sleep 1
+timeout 20 xwd -silent -id "$window" | /usr/bin/convert xwd:- "$work/going.png"
+differing=$(/usr/bin/compare -metric AE "$work/paused.png" "$work/going.png" null: 2>&1 || true)
+[ "$differing" != 0 ] || { echo "a key did not end the pause"; exit 1; }
 xdotool key Escape
 wait_for_congratulations
 xdotool type --delay 100 WINE
 xdotool key Return
 expect_first_entry "WINE    " "a game played"
+# keep_replays in %APPDATA%\quentaro\quentaro.conf: the game's run is kept.
+for _ in $(seq 50); do grep -q "	WINE" "$tables/replays/index.txt" 2>/dev/null && break; sleep 0.1; done
+grep -q "	WINE" "$tables/replays/index.txt" ||
+  { echo "no replay kept with keep_replays in quentaro.conf"; ls -lR "$tables"; exit 1; }
+rm "$tables/quentaro.conf"
 xdotool key alt+F4
 expect_exit "Alt+F4 after a game"
-echo "a game played and saved ok"
+echo "a game played, paused and saved with its replay ok"
 
 qualifying_table
 start_game
