@@ -221,21 +221,25 @@ test('storage an attacker left is said on the page, and the game goes on', async
   t.after(() => browser.close());
   const { page, url } = browser;
   await atTitle(page, url);
-  const table = [line('GONE', 9, 3), line('BROKEN', 8, 2), ...Array(8).fill(line('X', 1, 1))]
-    .join('\r\n') + '\r\n';
+  const table = [line('GONE', 9, 3), line('BROKEN', 8, 2), line('HUGE', 7, 1),
+    ...Array(7).fill(line('X', 1, 1))].join('\r\n') + '\r\n';
   const gone = 'game-20200101-000000-1.qrec', broken = 'game-20200101-000000-2.qrec';
+  const huge = 'game-20200101-000000-4.qrec';
   await storeRecords(page, [['/quentaro/QNTRHIGH.TXT', table],
     ['/quentaro/replays/index.txt', `${gone}\t${line('GONE', 9, 3)}\n` +
-      `${broken}\t${line('BROKEN', 8, 2)}\n../QNTRHIGH.TXT\t${line('X', 1, 1)}\n`],
+      `${broken}\t${line('BROKEN', 8, 2)}\n${huge}\t${line('HUGE', 7, 1)}\n` +
+      `../QNTRHIGH.TXT\t${line('X', 1, 1)}\n`],
     [`/quentaro/replays/${broken}`, 'QNTRREC but damaged'],
     ['/quentaro/replays', 'a file where the folder goes'],
     ['/quentaro/replays/../../escaped', 'outside the folder'],
     ['/quentaro/replays/deeper/file', 'a folder in the folder'],
     ['/quentaro/replays/game-20200101-000000-3.qrec', { raw: { not: 'bytes' } }],
-    ['/quentaro/replays/huge.qrec', { zeros: (64 << 20) + 1 }]]);
+    ['/quentaro/replays/huge.qrec', { zeros: (1 << 20) + 1 }],
+    // As large as the largest table; as a game, more than the page could read.
+    [`/quentaro/replays/${huge}`, { zeros: 40 << 20 }]]);
   await atTitle(page, url);
-  assert.equal(await page.textContent('#notice'),
-    'replays/huge.qrec is not read: it is larger than any file of the game\'s');
+  assert.match(await page.textContent('#notice'),
+    /^replays\/(huge|game-20200101-000000-4)\.qrec is not read: it is larger than any file of the game's \(1 MB\)$/);
   assert.deepEqual(await page.evaluate(() => [FS.analyzePath('/escaped').exists,
     FS.analyzePath('/quentaro/replays/deeper').exists, FS.readdir('/quentaro/replays').sort()]),
   [false, false, ['.', '..', 'index.txt', broken].sort()]);
@@ -243,7 +247,8 @@ test('storage an attacker left is said on the page, and the game goes on', async
   const rows = await openList(page);
   assert.equal(rows[0].at(-1), 'does not play: No such file or directory');
   assert.match(rows[1].at(-1), /^does not play: not a recorded game/);
-  for (const row of rows.slice(2)) assert.equal(row.at(-1), 'no recorded game');
+  assert.equal(rows[2].at(-1), 'does not play: No such file or directory');
+  for (const row of rows.slice(3)) assert.equal(row.at(-1), 'no recorded game');
   await page.screenshot({ path: join(shots, 'hostile.png') });
 
   // Addresses naming games that are not kept, or not games at all.

@@ -218,6 +218,10 @@ var quentaroFiles = {
   folder: '/quentaro',
   replays: '/quentaro/replays',
   largest: 64 << 20,  // bytes: no file of the game's is larger (a recorded game)
+  // No game kept beside the table is larger: one takes a few KB an hour of
+  // play, and the program has room to read a game of this size, not one of
+  // 64 MB.
+  largestKept: 1 << 20,
   database: null,
   pending: 0,  // stores under way
   stores: 0,  // stores begun
@@ -309,9 +313,10 @@ var quentaroFiles = {
       if (!at) return done();
       const path = String(at.key);
       const contents = this.contentsOf(at.value);
-      if (this.kept(path) && contents && contents.length > this.largest) {
+      const largest = path.startsWith(this.replays + '/') ? this.largestKept : this.largest;
+      if (this.kept(path) && contents && contents.length > largest) {
         this.tell(`${path.slice(this.folder.length + 1)} is not read: ` +
-          'it is larger than any file of the game\'s');
+          `it is larger than any file of the game's (${largest >> 20} MB)`);
       } else if (this.kept(path) && contents) {
         try {
           if (path.startsWith(this.replays + '/') && !FS.analyzePath(this.replays).exists) {
