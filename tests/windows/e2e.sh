@@ -5,6 +5,8 @@
 #     1600 x 1200 desktop; Print Screen puts that picture into the player's
 #     Pictures folder (--user-dir); "5" clicks (4 ms of 1315 Hz, on SDL's disk
 #     driver) and ends the program with exit code 0;
+#   - F11 and Alt+Enter make the window full screen and back, F12 mutes the
+#     sound, and both are kept for the next start;
 #   - a game played with the keys pauses and goes on, qualifies, and the name
 #     typed is saved in %APPDATA%\quentaro\QNTRHIGH.TXT with the run beside it
 #     (keep_replays in %APPDATA%\quentaro\quentaro.conf); Alt+F4 then ends
@@ -50,6 +52,12 @@ expect_exit() {  # WHAT: the game ends, with exit code 0
   wait "$probe_pid" || status=$?
   probe_pid=
   [ "$status" -eq 0 ] || { echo "exit code $status after $1"; cat "$work/err"; exit 1; }
+  # Wine takes the window away a moment after the program: the next game's
+  # window is the only one of its name.
+  for _ in $(seq 50); do
+    xdotool search --name '^QUENTARO$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
 }
 
 expect_first_entry() {  # NAME WHAT: within the 9 s of the congratulations' tune and more
@@ -94,6 +102,28 @@ echo "click: $length ms at $frequency Hz, $edges edges"
 awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.6 && l < 4.4 && f > 1310 && f < 1320) }' ||
   { echo "expected 4 ms at 1315 Hz"; exit 1; }
 echo "title, Print Screen and exit ok"
+
+# F11 and Alt+Enter: full screen and back; F12: sound off, the click of "5"
+# unheard; both kept for the next start in %LOCALAPPDATA%\quentaro\state.
+start_game
+for key in F11 F11 alt+Return; do
+  xdotool key "$key"
+  sleep 1
+  geometries+=" $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+done
+[ "$geometries" = " 1600x1200 1280x960 1600x1200" ] ||
+  { echo "the window went through$geometries, not 1600x1200 1280x960 1600x1200"; exit 1; }
+xdotool key F12
+sleep 0.5
+xdotool key 5
+expect_exit '"5", muted'
+heard=$("$WINE" "$measure" "$work/speaker.raw" | tr -d '\r' || true)
+[ "$heard" = silence ] || { echo "muted, the click was heard: $heard"; exit 1; }
+state=$(echo "$appdata"/../Local/quentaro/state)
+grep -qx 'fullscreen = yes' "$state" && grep -qx 'mute = yes' "$state" ||
+  { echo "full screen and mute not remembered:"; cat "$state"; exit 1; }
+rm "$state"
+echo "full screen and mute ok"
 
 qualifying_table
 printf 'keep_replays = yes\r\n' >"$tables/quentaro.conf"
