@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
   const double recordingTook = Seconds(start);
   const size_t bytes = EncodeRecording(recording).size();
   std::printf("%.1f minutes of play: %zu keystrokes, %llu waits, %zu bytes (%.2f per keystroke)\n",
-              recording.end.ms / 60000.0, recording.keystrokes.size(),
+              recording.end.ms / 60000.0, recording.keystrokes.Count(),
               static_cast<unsigned long long>(recording.end.delays), bytes,
-              static_cast<double>(bytes) / std::max<size_t>(1, recording.keystrokes.size()));
+              static_cast<double>(bytes) / std::max<size_t>(1, recording.keystrokes.Count()));
 
   int64_t plainTicks = 0;
   double plain = 0;

@@ -45,7 +45,7 @@ void Try(std::string_view bytes) {
   const RecordedKeystrokes& keys = recording.keystrokes;
   const std::vector<RecordedKeystroke> list(keys.begin(), keys.end());
   const RecordedKeystrokes remade(list);
-  if (list.size() != keys.size() || (!list.empty() && list.back() != keys.back()) ||
+  if (list.size() != keys.Count() || (!list.empty() && list.back() != keys.back()) ||
       !std::equal(list.begin(), list.end(), remade.begin(), remade.end())) {
     std::abort();
   }

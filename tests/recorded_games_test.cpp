@@ -424,7 +424,7 @@ TEST(RecordingFileTest, RoundTripAndDamage) {
   std::string error;
   ASSERT_TRUE(DecodeRecording(bytes, decoded, error)) << error;
   EXPECT_EQ(EncodeRecording(decoded), bytes);
-  EXPECT_EQ(decoded.keystrokes.size(), recording.keystrokes.size());
+  EXPECT_EQ(decoded.keystrokes.Count(), recording.keystrokes.Count());
   EXPECT_EQ(decoded.end.screen, recording.end.screen);
 
   std::string flipped = bytes, newer = bytes;

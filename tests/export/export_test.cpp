@@ -197,7 +197,7 @@ TEST_P(ExportTest, APictureForEveryTickTheClickAndTheTitle) {
   EXPECT_EQ(decoded.pictures.front().ms, 0);
   for (int64_t tick : ticks)
     EXPECT_TRUE(shown.count(tick)) << "no picture at the tick of " << tick << " ms";
-  EXPECT_LE(shown.size(), ticks.size() + 1 + recording.keystrokes.size());
+  EXPECT_LE(shown.size(), ticks.size() + 1 + recording.keystrokes.Count());
   // The video lasts as long as the run did, to within an audio frame.
   EXPECT_GE(decoded.lengthMs, static_cast<int64_t>(recording.end.ms));
   EXPECT_LE(decoded.lengthMs, static_cast<int64_t>(recording.end.ms) + 25);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       ++failed;
     } else {
       std::printf(
-          "%s: %zu keystrokes, %llu waits, %zu bytes\n", path.c_str(), recording.keystrokes.size(),
+          "%s: %zu keystrokes, %llu waits, %zu bytes\n", path.c_str(), recording.keystrokes.Count(),
           static_cast<unsigned long long>(recording.end.delays), EncodeRecording(recording).size());
     }
   }

@@ -1,6 +1,7 @@
 #include "platform/replay/recording.h"
 
 #include "platform/replay/hash.h"
+#include "platform/replay/record_bytes.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -9,82 +10,11 @@ constexpr char Magic[] = "QNTRREC\x1a";
 constexpr size_t MagicSize = 8;
 constexpr size_t ChecksumSize = 8;
 
-// The keystroke byte: the high nibble says what follows, the low one is the
-// step in keyboard reads from the keystroke before (15: a varint follows
-// with the rest). Kinds 0..11 are the first distinct keystrokes.
-constexpr int NewKeystroke = 12;  // ascii and scan follow
-constexpr int DroppedKeystroke = 13;
-constexpr uint64_t NibbleEscape = 15;
-
 constexpr size_t LongestVersion = 256;
 constexpr size_t LongestName = 4096;
 constexpr size_t LargestFile = 1 << 20;
 // No recording is larger: no file can exhaust the program.
 constexpr size_t LargestRecording = size_t{64} << 20;
-
-class Writer {
- public:
-  explicit Writer(std::string& to) : bytes(to) {}
-  void Byte(uint8_t b) { bytes += static_cast<char>(b); }
-  void Varint(uint64_t v) {
-    for (; v >= 0x80; v >>= 7) Byte(static_cast<uint8_t>(v | 0x80));
-    Byte(static_cast<uint8_t>(v));
-  }
-  void Fixed(uint64_t v, int size) {
-    for (int i = 0; i < size; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void Text(std::string_view text) {
-    Varint(text.size());
-    bytes += text;
-  }
-  std::string& bytes;
-};
-
-class Reader {
- public:
-  explicit Reader(std::string_view bytes, size_t at = 0) : bytes_(bytes), at_(at) {}
-  bool Byte(uint8_t& b) {
-    if (at_ >= bytes_.size()) return false;
-    b = static_cast<uint8_t>(bytes_[at_++]);
-    return true;
-  }
-  bool Varint(uint64_t& v) {
-    v = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      uint8_t b;
-      if (!Byte(b)) return false;
-      if (shift == 63 && b > 1) return false;
-      v |= uint64_t{b & 0x7fu} << shift;
-      if ((b & 0x80) == 0) return true;
-    }
-    return false;
-  }
-  bool Fixed(uint64_t& v, int size) {
-    v = 0;
-    for (int i = 0; i < size; ++i) {
-      uint8_t b;
-      if (!Byte(b)) return false;
-      v |= uint64_t{b} << (8 * i);
-    }
-    return true;
-  }
-  bool Text(std::string& text, size_t longest) {
-    uint64_t size;
-    if (!Varint(size) || size > longest || size > Left()) return false;
-    text.assign(bytes_.substr(at_, size));
-    at_ += size;
-    return true;
-  }
-  // A count of items that take at least `each` bytes each.
-  bool Count(uint64_t& n, size_t each = 1) { return Varint(n) && n <= Left() / each; }
-  size_t Left() const { return bytes_.size() - at_; }
-  size_t At() const { return at_; }
-  std::string_view Since(size_t from) const { return bytes_.substr(from, at_ - from); }
-
- private:
-  std::string_view bytes_;
-  size_t at_ = 0;
-};
 
 void EncodeFiles(Writer& out, const std::vector<RecordedFile>& files) {
   out.Varint(files.size());
@@ -241,133 +171,6 @@ constexpr struct {
 
 }  // namespace
 
-// One keystroke as the file holds it (docs/recording.md), and the keystrokes
-// section: its count and its keystrokes.
-struct KeystrokeCodec {
-  using Context = RecordedKeystrokes::Context;
-
-  // After a keystroke of `kind`: a new one joins the first distinct ones
-  // while there is room.
-  static void Passed(Context& c, int kind, const RecordedKeystroke& key) {
-    if (kind == NewKeystroke && c.knownCount < c.known.size()) {
-      c.known[c.knownCount++] = static_cast<uint16_t>(key.ascii << 8 | key.scan);
-    }
-    c.read = key.read;
-    c.ms = key.ms;
-  }
-
-  static void Write(Writer& out, Context& c, const RecordedKeystroke& key) {
-    const uint16_t code = static_cast<uint16_t>(key.ascii << 8 | key.scan);
-    int kind = DroppedKeystroke;
-    if (!key.dropped) {
-      kind = NewKeystroke;
-      for (size_t i = 0; i < c.knownCount; ++i) {
-        if (c.known[i] == code) kind = static_cast<int>(i);
-      }
-    }
-    const uint64_t step = key.read - c.read;
-    out.Byte(static_cast<uint8_t>(kind << 4 | std::min(step, NibbleEscape)));
-    if (step >= NibbleEscape) out.Varint(step - NibbleEscape);
-    if (kind >= NewKeystroke) {
-      out.Byte(key.ascii);
-      out.Byte(key.scan);
-    }
-    out.Varint(key.ms - c.ms);
-    Passed(c, kind, key);
-  }
-
-  // False when the bytes are not a keystroke. Its steps are not checked
-  // here: they are added as they are.
-  static bool Read(Reader& in, Context& c, RecordedKeystroke& key) {
-    uint8_t first;
-    if (!in.Byte(first)) return false;
-    const int kind = first >> 4;
-    uint64_t step = first & 15, more = 0, msStep;
-    if (step == NibbleEscape && !in.Varint(more)) return false;
-    key = {};
-    if (kind < NewKeystroke) {
-      if (static_cast<size_t>(kind) >= c.knownCount) return false;
-      key.ascii = static_cast<uint8_t>(c.known[kind] >> 8);
-      key.scan = static_cast<uint8_t>(c.known[kind]);
-    } else if (kind <= DroppedKeystroke) {
-      if (!in.Byte(key.ascii) || !in.Byte(key.scan)) return false;
-      key.dropped = kind == DroppedKeystroke;
-    } else {
-      return false;
-    }
-    if (!in.Varint(msStep)) return false;
-    key.read = c.read + step + more;
-    key.ms = c.ms + msStep;
-    Passed(c, kind, key);
-    return true;
-  }
-
-  static void Encode(Writer& out, const RecordedKeystrokes& keys) {
-    out.Varint(keys.count_);
-    out.bytes += keys.bytes_;
-  }
-
-  // Every keystroke within the run's reads, none before the one before it.
-  static bool Decode(Reader& in, RecordedKeystrokes& keys) {
-    uint64_t n;
-    if (!in.Count(n, 2)) return false;  // a keystroke takes two bytes at least
-    const size_t start = in.At();
-    Context c;
-    RecordedKeystroke key{};
-    for (uint64_t i = 0; i < n; ++i) {
-      const uint64_t read = c.read, ms = c.ms;
-      if (!Read(in, c, key) || key.read < read || key.read > MostRunSteps || key.read == 0 ||
-          key.ms < ms || key.ms > UINT64_MAX / 2) {
-        return false;
-      }
-    }
-    keys.bytes_.assign(in.Since(start));
-    keys.count_ = static_cast<size_t>(n);
-    keys.context_ = c;
-    keys.last_ = key;
-    return true;
-  }
-};
-
-RecordedKeystrokes::RecordedKeystrokes(const std::vector<RecordedKeystroke>& keys) {
-  for (const RecordedKeystroke& key : keys) push_back(key);
-}
-
-void RecordedKeystrokes::push_back(const RecordedKeystroke& key) {
-  Writer out(bytes_);
-  KeystrokeCodec::Write(out, context_, key);
-  ++count_;
-  last_ = key;
-}
-
-RecordedKeystrokes::Iterator RecordedKeystrokes::begin() const {
-  Iterator first;
-  first.of_ = this;
-  first.ReadKey();
-  return first;
-}
-
-RecordedKeystrokes::Iterator RecordedKeystrokes::end() const {
-  Iterator last;
-  last.of_ = this;
-  last.index_ = count_;
-  return last;
-}
-
-RecordedKeystrokes::Iterator& RecordedKeystrokes::Iterator::operator++() {
-  ++index_;
-  ReadKey();
-  return *this;
-}
-
-void RecordedKeystrokes::Iterator::ReadKey() {
-  if (index_ >= of_->count_) return;
-  // The bytes were written here, or checked as they were decoded.
-  Reader in(of_->bytes_, at_);
-  KeystrokeCodec::Read(in, context_, key_);
-  at_ = in.At();
-}
-
 int PortableError(int error) {
   for (const auto& e : Errors) {
     if (e.local == error) return e.portable;
@@ -388,7 +191,7 @@ std::string EncodeRecording(const Recording& recording) {
   out.Byte(recording.format);
   EncodeRules(out, recording);
   out.Text(recording.programVersion);
-  KeystrokeCodec::Encode(out, recording.keystrokes);
+  EncodeKeystrokes(out, recording.keystrokes);
   EncodeFiles(out, recording.files);
   EncodeSteps(out, recording.changedStats);
   EncodeCheckpoints(out, recording.checkpoints);
@@ -430,7 +233,7 @@ bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& 
   Reader in(body.substr(MagicSize + 1));
   const bool whole =
       DecodeRules(in, recording) && in.Text(recording.programVersion, LongestVersion) &&
-      KeystrokeCodec::Decode(in, recording.keystrokes) && DecodeFiles(in, recording.files) &&
+      DecodeKeystrokes(in, recording.keystrokes) && DecodeFiles(in, recording.files) &&
       DecodeSteps(in, recording.changedStats) && DecodeCheckpoints(in, recording.checkpoints) &&
       DecodeEnd(in, recording.end) && in.Varint(recording.watchFrom) && in.Left() == 0;
   if (!whole) {

@@ -5,78 +5,14 @@
 // file.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/replay/hash.h"
-
-struct RecordedKeystroke {
-  uint64_t read;  // the keyboard read (1 the first) before which it arrived
-  uint64_t ms;    // when, since the run began: only for playing at the original pace
-  uint8_t ascii, scan;
-  bool dropped;  // it found the keyboard buffer full
-  bool operator==(const RecordedKeystroke&) const = default;
-};
-
-// The keystrokes of a run, held as its file holds them (two bytes for most:
-// docs/recording.md), so that a run takes no more memory than its file.
-// They are added at the end, one after the other, and read in order.
-class RecordedKeystrokes {
-  // What reading or writing them in order keeps: the first distinct
-  // keystrokes, by their number in the file, and the last one's place.
-  struct Context {
-    std::array<uint16_t, 12> known{};
-    size_t knownCount = 0;
-    uint64_t read = 0, ms = 0;
-  };
-
- public:
-  class Iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = RecordedKeystroke;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const RecordedKeystroke*;
-    using reference = const RecordedKeystroke&;
-
-    const RecordedKeystroke& operator*() const { return key_; }
-    const RecordedKeystroke* operator->() const { return &key_; }
-    Iterator& operator++();
-    bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-   private:
-    friend class RecordedKeystrokes;
-    void ReadKey();  // the index_-th, from at_
-    const RecordedKeystrokes* of_ = nullptr;
-    size_t index_ = 0;  // 0: the first keystroke
-    size_t at_ = 0;     // where the next one's bytes begin
-    Context context_;
-    RecordedKeystroke key_{};
-  };
-
-  RecordedKeystrokes() = default;
-  explicit RecordedKeystrokes(const std::vector<RecordedKeystroke>& keys);
-
-  // A keystroke that came after every one before it.
-  void push_back(const RecordedKeystroke& key);
-  size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  const RecordedKeystroke& back() const { return last_; }
-  Iterator begin() const;
-  Iterator end() const;
-
- private:
-  friend struct KeystrokeCodec;
-  std::string bytes_;  // the keystrokes as the file holds them, after their count
-  size_t count_ = 0;
-  Context context_;  // after the last
-  RecordedKeystroke last_{};
-};
+#include "platform/replay/recorded_keystrokes.h"
 
 // What the program found when it opened a file for reading, recorded when it
 // differs from what the same file gave the last time.
@@ -132,9 +68,6 @@ struct Recording {
   uint64_t watchFrom = 0;
 };
 
-// No recording holds more keyboard reads or waits: a longer one would take
-// hours to check.
-constexpr uint64_t MostRunSteps = uint64_t{1} << 28;
 // A recorded file takes up to 80 bytes in memory besides its name and
 // contents: a recording holds at most one for every this many of its bytes
 // that follow their count, so that they take about three times its size at
