@@ -379,7 +379,7 @@ test('a recorded game dropped on the page plays', async (t) => {
   assert.deepEqual(browser.problems, []);
 });
 
-test('a dropped recording of any size up to 64 MB reaches the program, a larger one is refused on the page', async (t) => {
+test('a recorded game up to 4 MB reaches the program, a larger one dropped or fetched is refused on the page', async (t) => {
   const browser = await openAtTitle(t);
   const { page } = browser;
   const drop = (name, size) => page.evaluate(([name, size]) => {
@@ -387,14 +387,22 @@ test('a dropped recording of any size up to 64 MB reaches the program, a larger 
     files.items.add(new File([new Uint8Array(size).fill(7)], name));
     document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true }));
   }, [name, size]);
-  await drop('huge.qrec', (64 << 20) + 1);
+  // 40 MB stopped the page, out of memory, before the program could refuse it.
+  await drop('huge.qrec', 40 << 20);
   await page.waitForSelector('#notice', { state: 'visible' });
-  assert.match(await page.textContent('#notice'), /huge\.qrec is not played: a recorded game is at most 64 MB/);
+  assert.match(await page.textContent('#notice'),
+    /huge\.qrec is not played: the page plays a recorded game of at most 4 MB/);
   // Larger than the session's storage takes: the program itself reads it.
-  await drop('big.qrec', 6 << 20);
+  await drop('big.qrec', 4 << 20);
   await page.waitForURL(/playback=dropped/);
   await page.waitForSelector('#ended', { state: 'visible', timeout: 20000 });
   assert.match(await page.textContent('#ended'), /not a recorded game/);
+  await page.route('**/large.qrec', (route) => route.fulfill({ body: Buffer.alloc((4 << 20) + 1, 7) }));
+  await page.goto(`${browser.url}?playback=large.qrec`);
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 20000 });
+  assert.match(await page.textContent('#ended'),
+    /^The recorded game large\.qrec could not be fetched \(it is larger than the 4 MB the page plays\)\./);
+  assert.deepEqual(browser.problems, []);
 });
 
 test('a save the browser cannot store is said on the page, kept for the visit and stored by the next save', async (t) => {

@@ -466,7 +466,10 @@ Module['preRun'].push(() => {
 // or a file dropped on the page (kept in the browser's database for the
 // reload that plays it, whatever its size up to the largest recording).
 const quentaroPlayback = {
-  largest: 64 << 20,  // bytes: the program reads no larger recording
+  // Bytes: the page's program has room to read and check a recording of
+  // 4 MB, whatever it holds (a run takes a few KB an hour of play), not one
+  // of the 64 MB the desktop reads.
+  largest: 4 << 20,
   key: '/dropped.qrec',  // its record, outside the folder of the stored files
 
   // The database's records, to `use` (a function of the object store) in a
@@ -514,7 +517,8 @@ const quentaroPlayback = {
     // A recording that cannot be had ends the page at once, saying so; the
     // program does not start.
     const what = dropped ? 'dropped on the page' : kept !== null ? `${kept} of this browser` : asked;
-    bytes.then((b) => {
+    bytes.then((b) => (b.length > this.largest
+      ? Promise.reject('it is larger than the 4 MB the page plays') : b)).then((b) => {
       FS.writeFile('/playback.qrec', b);
       removeRunDependency('quentaro-playback');
     }, (e) => quentaroEnded(0, `The recorded game ${what} could not be ` +
@@ -535,7 +539,7 @@ const quentaroPlayback = {
     const file = event.dataTransfer && event.dataTransfer.files[0];
     if (!file) return;
     if (file.size > this.largest) {
-      quentaroFiles.tell(`${file.name} is not played: a recorded game is at most 64 MB`);
+      quentaroFiles.tell(`${file.name} is not played: the page plays a recorded game of at most 4 MB`);
       return;
     }
     file.arrayBuffer()
