@@ -7,7 +7,11 @@
 # installed. SERVER is pulseaudio (the default) or pipewire (pipewire,
 # wireplumber and pipewire-pulse on a D-Bus of their own, counted together;
 # the game reaches it through its PulseAudio protocol as SDL does by
-# default). Needs the server, perf, xdotool and Xvfb:
+# default). Last, the speaker's latency on that server: from a Sound to its
+# sample in the buffer handed to the server, in play and for clicks after the
+# sound device has rested (bench/sdl/sdl_host_bench; the server's own
+# buffering, a buffer of 10 ms, comes on top). Needs the server, perf,
+# xdotool and Xvfb:
 #   ../bench/sdl/audio_server.sh [SECONDS] [SERVER]     (from the build directory)
 set -euo pipefail
 seconds=${1:-10}
@@ -69,7 +73,7 @@ mkdir -p "$work/run"
 start() {  # TITLE COMMAND ...: the program measured, its window found by its title
   local title=$1
   shift
-  [ -z "${game_pid:-}" ] || { kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; }
+  [ -z "${game_pid:-}" ] || { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; }
   "$@" >/dev/null 2>&1 &
   game_pid=$!
   probe_pid=$game_pid
@@ -110,3 +114,6 @@ if [ -x "$peer" ]; then
   start "^LBreakout2" env HOME="$work/peer" "$peer"
   measure peer-menu
 fi
+[ -z "${game_pid:-}" ] || { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; }
+game_pid=
+bench/sdl/sdl_host_bench 1 2>&1 | tail -5

@@ -4,7 +4,8 @@
 //   - the tick period of a game-like loop (KeyPressed, a few draws,
 //     Delay(40 - 3 x level)) at levels 1, 5 and 9,
 //   - the time a present takes, for a tick's changes and for a whole screen,
-//   - the speaker's latency, and whether any change came late.
+//   - the speaker's latency, and whether any change came late, in play and
+//     for clicks after the sound device has rested.
 // Usage: sdl_host_bench [seconds per measurement, default 5]
 #include <SDL_events.h>
 #include <SDL_video.h>
@@ -121,11 +122,24 @@ void PresentTimes(int frames) {
       Percentile(whole, 0.99));
 }
 
+void SayTiming(const char* when, SpeakerAudio& audio) {
+  const SpeakerAudio::Timing timing = audio.TakeTiming();
+  std::printf(
+      "speaker %s: %lld changes, from Sound to its sample leaving for the device min %.1f mean "
+      "%.1f max %.1f ms (set %.1f ms, device buffer %.1f ms), %lld late\n",
+      when, static_cast<long long>(timing.changes), timing.minLatencyMicros / 1000.0,
+      timing.totalLatencyMicros / 1000.0 / std::max<int64_t>(timing.changes, 1),
+      timing.maxLatencyMicros / 1000.0, audio.LatencyMicros() / 1000.0,
+      audio.BufferMicros() / 1000.0, static_cast<long long>(timing.late));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5;
-  SdlHost host;
+  Settings settings;
+  settings.pauseOnFocusLoss = false;  // on a bare X server the window may lose the focus
+  SdlHost host(settings);
   SetHost(&host);
   if (!host.DetectGraphics()) {
     std::printf("no display: run under Xvfb\n");
@@ -143,17 +157,19 @@ int main(int argc, char** argv) {
   PresentTimes(200);
 
   SpeakerAudio& audio = host.Audio();
-  if (audio.Opened()) {
-    SpeakerAudio::Timing timing = audio.GetTiming();
-    std::printf(
-        "speaker: %lld changes, from Sound to its sample leaving for the device min %.1f mean "
-        "%.1f max %.1f ms (set %.1f ms, device buffer %.1f ms), %lld late\n",
-        static_cast<long long>(timing.changes), timing.minLatencyMicros / 1000.0,
-        timing.totalLatencyMicros / 1000.0 / std::max<int64_t>(timing.changes, 1),
-        timing.maxLatencyMicros / 1000.0, audio.LatencyMicros() / 1000.0,
-        audio.BufferMicros() / 1000.0, static_cast<long long>(timing.late));
-  } else {
+  if (!audio.Opened()) {
     std::printf("speaker: no sound device\n");
+    host.Exit(0);
   }
+  SayTiming("in play", audio);
+  // Clicks after the device has rested: each opens it again.
+  for (int click = 0; click < 5; ++click) {
+    Delay(1500);
+    Sound(1315);
+    Delay(4);
+    NoSound();
+  }
+  Delay(100);
+  SayTiming("after a rest", audio);
   host.Exit(0);
 }

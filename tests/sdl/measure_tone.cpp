@@ -1,5 +1,5 @@
 // Prints the tone in a file of 16-bit mono samples at 48 kHz:
-//   measure_tone FILE  ->  "length_ms frequency_hz edges"
+//   measure_tone FILE  ->  "length_ms frequency_hz edges first_edge_ms"
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::printf("silence\n");
     return 1;
   }
-  std::printf("%.3f %.1f %d\n", (tone->lastEdge - tone->firstEdge) / 48.0, tone->frequency,
-              tone->edges);
+  std::printf("%.3f %.1f %d %.3f\n", (tone->lastEdge - tone->firstEdge) / 48.0, tone->frequency,
+              tone->edges, tone->firstEdge / 48.0);
   return 0;
 }

@@ -30,7 +30,7 @@ wait "$probe_pid" || status=$?
 probe_pid=
 [ "$status" -eq 0 ] || { echo "exit code $status"; cat "$work/out" "$work/err"; exit 1; }
 
-read -r length frequency edges < <("$measure" "$work/speaker.raw")
+read -r length frequency edges _ < <("$measure" "$work/speaker.raw")
 echo "click: $length ms at $frequency Hz, $edges edges"
 awk -v l="$length" -v f="$frequency" 'BEGIN { exit !(l > 3.97 && l < 4.03 && f > 1310 && f < 1320) }' ||
   { echo "expected 4 ms at 1315 Hz"; exit 1; }

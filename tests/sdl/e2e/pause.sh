@@ -72,7 +72,7 @@ menu_click muted.raw
 [ -z "$(tr -d '\0' <muted.raw | head -c 1)" ] || { echo "sound while muted"; exit 1; }
 xdotool key F12
 menu_click unmuted.raw
-read -r length frequency edges < <("$measure" unmuted.raw)
+read -r length frequency edges _ < <("$measure" unmuted.raw)
 echo "click after F12 twice: $length ms at $frequency Hz"
 # Whole, at its pitch (its exact length is e2e.click's to check: a machine
 # under load can hold the sound device up in the middle of a click).

@@ -121,7 +121,7 @@ void SpeakerAudio::Keep() {
     if (device == 0) {
       // The device has gone: the speaker is silent from now on.
       queue_.clear();
-      setChanges_ = timing_.changes;
+      setChanges_ = renderedChanges_;
       return;
     }
   }
@@ -148,7 +148,7 @@ void SpeakerAudio::Drain() {
     {
       std::lock_guard lock(mutex_);
       last = lastSet_;
-      if (timing_.changes == setChanges_) break;
+      if (renderedChanges_ == setChanges_) break;
     }
     SleepUntil(NowMicros() + 1000);
   }
@@ -156,9 +156,11 @@ void SpeakerAudio::Drain() {
   SleepUntil(std::max(last + latency_, NowMicros()) + 2 * bufferMicros_);
 }
 
-SpeakerAudio::Timing SpeakerAudio::GetTiming() {
+SpeakerAudio::Timing SpeakerAudio::TakeTiming() {
   std::lock_guard lock(mutex_);
-  return timing_;
+  const Timing taken = timing_;
+  timing_ = {};
+  return taken;
 }
 
 void SpeakerAudio::Callback(void* self, Uint8* stream, int length) {
@@ -185,4 +187,5 @@ void SpeakerAudio::Fill(int16_t* out, int count) {
     keeperWake_.notify_one();
   }
   timing_.Add(timing);
+  renderedChanges_ += timing.changes;
 }

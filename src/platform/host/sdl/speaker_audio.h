@@ -43,9 +43,10 @@ class SpeakerAudio {
   int64_t BufferMicros() const { return bufferMicros_; }
   int64_t LatencyMicros() const { return latency_; }
 
-  // How the audio thread met its deadlines, for the benchmark.
+  // How the audio thread met its deadlines since the last look, for the
+  // benchmark.
   using Timing = SpeakerStream::Timing;
-  Timing GetTiming();
+  Timing TakeTiming();
 
  private:
   SDL_AudioDeviceID OpenDevice(SDL_AudioSpec* have);
@@ -68,7 +69,7 @@ class SpeakerAudio {
   std::deque<SpeakerStream::Change> queue_;
   Timing timing_;
   int64_t lastSet_ = 0;
-  int64_t setChanges_ = 0;  // made, of which timing_.changes rendered
+  int64_t setChanges_ = 0, renderedChanges_ = 0;  // made, and rendered of them
 
   // Owned by the audio thread, and by the keeper while the device is closed.
   SpeakerStream stream_{SpeakerLatencyMicros, 0};
