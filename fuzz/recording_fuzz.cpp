@@ -53,11 +53,7 @@ void Try(std::string_view bytes) {
   PlayHeadless(recording, MenuLikeProgram);
 }
 
-void FuzzOne(const uint8_t* data, size_t size) {
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  Try(bytes);
-  if (bytes.size() >= 8) Try(Resigned(bytes));
-}
+void FuzzOne(const uint8_t* data, size_t size) { TryAsIsAndResigned(data, size, Try); }
 
 }  // namespace
 

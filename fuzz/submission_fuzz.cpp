@@ -20,7 +20,7 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-void Try(const std::string& bytes) {
+void Try(std::string_view bytes) {
   // Short runs only: a long one is the ticks cap's to refuse.
   const RunCheck check = CheckRun(bytes, {20000, 10}, RunProgram);
   if (!check.ok) {
@@ -38,9 +38,7 @@ void Try(const std::string& bytes) {
 
 void FuzzOne(const uint8_t* data, size_t size) {
   SetProgramDataDirectory(QUENTARO_BUILD_DATA_DIR);
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  Try(bytes);
-  if (bytes.size() >= 8) Try(Resigned(bytes));
+  TryAsIsAndResigned(data, size, Try);
 }
 
 }  // namespace
