@@ -6,7 +6,7 @@
 
 #include "bench_support.h"
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "start_game.h"
 
 int main() {

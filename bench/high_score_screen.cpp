@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "scores/show_high_scores.h"
 #include "setup/graphics_startup.h"
 #include "start_game.h"

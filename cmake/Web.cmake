@@ -18,7 +18,7 @@ add_custom_target(quentaro_data)
 # program at link time, which costs the game's ticks nothing they would notice.
 string(REPLACE "-O3" "-Oz -flto" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 
-set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/host/web)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/hosts/web)
 set(PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)  # as linked
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)  # as served
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)

@@ -17,7 +17,7 @@
 
 #include "platform/datadir.h"
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/video.h"
 #include "setup/graphics_startup.h"
 #include "timed.h"

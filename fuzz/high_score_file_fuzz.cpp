@@ -9,7 +9,7 @@
 
 #include "memory_files.h"
 #include "platform/format.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "scores/high_score_file.h"
 #include "timed.h"
 

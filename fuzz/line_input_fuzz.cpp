@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host/common/line_editor.h"
-#include "platform/host/common/text_screen.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/common/line_editor.h"
+#include "platform/hosts/common/text_screen.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/keyboard.h"
 #include "timed.h"
 

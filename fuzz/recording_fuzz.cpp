@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/crt.h"
-#include "platform/host/replay/headless_host.h"
+#include "platform/hosts/replay/headless_host.h"
 #include "platform/replay/recording.h"
 #include "platform/system.h"
 #include "resigned.h"

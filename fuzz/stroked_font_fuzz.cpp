@@ -13,7 +13,7 @@
 
 #include "platform/datadir.h"
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/stroked_font.h"
 #include "timed.h"
 

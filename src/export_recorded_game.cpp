@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/host/export/export_host.h"
+#include "platform/hosts/export/export_host.h"
 #include "platform/replay/recording.h"
 #include "platform/safe_files.h"
 #include "shell/program.h"

@@ -10,9 +10,9 @@
 #include <ctime>
 
 #include "high_score_replays.h"
-#include "platform/host/replay/headless_host.h"
-#include "platform/host/replay/playback_host.h"
-#include "platform/host/sdl/sdl_host.h"
+#include "platform/hosts/replay/headless_host.h"
+#include "platform/hosts/replay/playback_host.h"
+#include "platform/hosts/sdl/sdl_host.h"
 #include "platform/replay/player.h"
 #include "platform/safe_files.h"
 #include "play/score.h"

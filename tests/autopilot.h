@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 
 class Autopilot : public TestHost {
  public:

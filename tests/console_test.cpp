@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/crt.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
 #include "program_exit.h"

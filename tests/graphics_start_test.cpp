@@ -9,7 +9,7 @@
 #include "platform/driver_file.h"
 #include "platform/graph.h"
 #include "platform/graph_state.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/video.h"
 
 namespace fs = std::filesystem;

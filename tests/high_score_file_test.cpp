@@ -15,7 +15,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/textfile.h"
 #include "program_exit.h"
 #include "scores/starting_high_scores.h"

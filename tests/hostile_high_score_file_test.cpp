@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "graphics_test_support.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/textfile.h"
 #include "program_exit.h"
 #include "scores/check_high_score.h"

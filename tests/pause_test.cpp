@@ -10,8 +10,8 @@
 
 #include "graphics_test_support.h"
 #include "platform/crt.h"
-#include "platform/host/common/host_clock.h"
-#include "platform/host/common/pause_clock.h"
+#include "platform/hosts/common/host_clock.h"
+#include "platform/hosts/common/pause_clock.h"
 #include "platform/video.h"
 #include "scores/high_score_file.h"
 #include "scratch_directory.h"

@@ -10,7 +10,7 @@
 
 #include "graphics_test_support.h"
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "play/ball.h"
 #include "play/game.h"
 #include "play/game_state.h"

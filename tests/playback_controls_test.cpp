@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/datadir.h"
-#include "platform/host/replay/headless_host.h"
-#include "platform/host/replay/playback_host.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/replay/headless_host.h"
+#include "platform/hosts/replay/playback_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/replay/recording.h"
 #include "platform/run_to_end.h"

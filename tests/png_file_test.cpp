@@ -1,6 +1,6 @@
 // Print Screen's pictures: written whole or not at all, and never over a
 // file that is there.
-#include "platform/host/png_file.h"
+#include "platform/hosts/png_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

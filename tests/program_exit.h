@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 
 // The exit code when `step` ended the program, nullopt when it returned.
 template <typename Step>

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/datadir.h"
-#include "platform/host/replay/headless_host.h"
+#include "platform/hosts/replay/headless_host.h"
 #include "platform/keyboard.h"
 #include "platform/run_to_end.h"
 #include "shell/program.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/textfile.h"
 #include "program_exit.h"
 #include "scores/high_score_file.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/file_calls.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "saving_games.h"
 #include "scores/high_score_file.h"
 #include "scores/high_score_table.h"

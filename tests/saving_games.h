@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "scores/high_score_file.h"
 #include "scores/high_score_table.h"
 #include "scratch_directory.h"

@@ -10,7 +10,7 @@
 #include "platform/datadir.h"
 #include "platform/game_in_progress.h"
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/keyboard.h"
 #include "platform/utf8_path.h"
 #include "platform/video.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "sound/tone.h"
 #include "sound/tunes.h"
 #include "speaker_log.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 
 struct HeardNote {
   int hz;

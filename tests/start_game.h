@@ -4,7 +4,7 @@
 // the screen recorded as the program's start-up records it.
 #pragma once
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "setup/graphics_startup.h"
 
 // False when the graphics library cannot start.

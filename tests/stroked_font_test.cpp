@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "text_support.h"
 
 namespace {

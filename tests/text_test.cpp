@@ -3,7 +3,7 @@
 #include "platform/bitmap_fonts.h"
 #include "platform/datadir.h"
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/stroked_font.h"
 #include "text_support.h"
 

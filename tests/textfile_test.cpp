@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/format.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "program_exit.h"
 
 namespace {

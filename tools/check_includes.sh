@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The layers' include rules, checked over src/ (CONTRIBUTING.md draws them):
-# only the hosts (src/platform/host/), the entries (the files directly in
-# src/), for host/common the launcher, and for host/replay the score server
-# (which plays the runs it is sent) include platform/host/; the game
+# only the hosts (src/platform/hosts/), the entries (the files directly in
+# src/), for hosts/common the launcher, and for hosts/replay the score server
+# (which plays the runs it is sent) include platform/hosts/; the game
 # never includes the host interface, platform/host.h; and the game's folders
 # stand in one order, each including only the folders after it.
 # Prints each include that breaks a rule and exits 1; exits 0 when none does.
@@ -14,10 +14,10 @@ include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 game=(shell play scores setup sound)
 broken=$(
   {
-    grep -rEn --include='*.cpp' --include='*.h' "${include}platform/host/" . |
-      grep -Ev '^\./platform/host/|^\./[^/]+:' |
-      grep -Ev "^\./launcher/[^:]+:[0-9]+:${include:1}platform/host/common/" |
-      grep -Ev "^\./server/[^:]+:[0-9]+:${include:1}platform/host/replay/" || true
+    grep -rEn --include='*.cpp' --include='*.h' "${include}platform/hosts/" . |
+      grep -Ev '^\./platform/hosts/|^\./[^/]+:' |
+      grep -Ev "^\./launcher/[^:]+:[0-9]+:${include:1}platform/hosts/common/" |
+      grep -Ev "^\./server/[^:]+:[0-9]+:${include:1}platform/hosts/replay/" || true
     grep -rEn --include='*.cpp' --include='*.h' "${include}platform/host\.h[\">]" \
       "${game[@]}" || true
     for ((i = 1; i < ${#game[@]}; ++i)); do

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 
 namespace {
 

@@ -45,7 +45,7 @@ files.set('manifest.webmanifest', Buffer.from(JSON.stringify({
 // The version is the hash of everything the page is made of.
 const version = createHash('sha256');
 for (const [name, contents] of [...files].sort()) version.update(name).update(contents);
-const worker = readFileSync(new URL('../src/platform/host/web/service_worker.js', import.meta.url),
+const worker = readFileSync(new URL('../src/platform/hosts/web/service_worker.js', import.meta.url),
   'utf8')
   .replace('@VERSION@', version.digest('hex').slice(0, 12))
   .replace('@FILES@', JSON.stringify(['./', ...[...files.keys()].filter((n) => n !== 'index.html')]));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graph.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "platform/crt.h"
-#include "platform/host/sdl/clock.h"
-#include "platform/host/sdl/sdl_host.h"
+#include "platform/hosts/sdl/clock.h"
+#include "platform/hosts/sdl/sdl_host.h"
 #include "platform/video.h"
 
 namespace {

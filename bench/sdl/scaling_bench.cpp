@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/host/sdl/clock.h"
-#include "platform/host/sdl/window.h"
+#include "platform/hosts/sdl/clock.h"
+#include "platform/hosts/sdl/window.h"
 #include "platform/video.h"
 
 namespace {

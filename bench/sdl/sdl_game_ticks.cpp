@@ -13,8 +13,8 @@
 
 #include "bench_support.h"
 #include "platform/datadir.h"
-#include "platform/host/sdl/clock.h"
-#include "platform/host/sdl/sdl_host.h"
+#include "platform/hosts/sdl/clock.h"
+#include "platform/hosts/sdl/sdl_host.h"
 #include "platform/keyboard.h"
 #include "play/game.h"
 #include "setup/graphics_startup.h"

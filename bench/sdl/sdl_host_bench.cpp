@@ -20,9 +20,9 @@
 
 #include "bench_support.h"
 #include "platform/crt.h"
-#include "platform/host/sdl/clock.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/host/sdl/window.h"
+#include "platform/hosts/sdl/clock.h"
+#include "platform/hosts/sdl/sdl_host.h"
+#include "platform/hosts/sdl/window.h"
 #include "platform/video.h"
 
 namespace {

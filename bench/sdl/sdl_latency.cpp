@@ -32,8 +32,8 @@
 
 #include "bench_support.h"
 #include "platform/datadir.h"
-#include "platform/host/sdl/clock.h"
-#include "platform/host/sdl/sdl_host.h"
+#include "platform/hosts/sdl/clock.h"
+#include "platform/hosts/sdl/sdl_host.h"
 #include "shell/program.h"
 #include "window_watch.h"
 

@@ -20,7 +20,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/host/sdl/clock.h"
+#include "platform/hosts/sdl/clock.h"
 
 extern char** environ;
 

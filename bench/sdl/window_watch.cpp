@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/host/sdl/clock.h"
+#include "platform/hosts/sdl/clock.h"
 
 struct WindowWatch::Connection {
   Display* display = nullptr;

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/host/sdl/clock.h"
+#include "platform/hosts/sdl/clock.h"
 #include "sdl/window_watch.h"
 
 namespace {

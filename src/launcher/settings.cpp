@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/host/common/key_map.h"
+#include "platform/hosts/common/key_map.h"
 #include "platform/safe_files.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/common/scaler.h"
-#include "platform/host/common/typematic.h"
+#include "platform/hosts/common/scaler.h"
+#include "platform/hosts/common/typematic.h"
 
 // A physical key that makes the keystroke of another key. `physical` is the
 // key's name as the desktop names it ("A", "Left Shift"), `game` one of

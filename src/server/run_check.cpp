@@ -7,7 +7,7 @@
 
 #include "platform/code_page_437.h"
 #include "platform/file_calls.h"
-#include "platform/host/replay/headless_host.h"
+#include "platform/hosts/replay/headless_host.h"
 #include "platform/replay/recording.h"
 #include "platform/textfile.h"
 #include "play/score.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "generations.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "scores/high_score_file.h"
 
 namespace {

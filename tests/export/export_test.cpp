@@ -12,7 +12,7 @@
 
 #include "graphics_test_support.h"
 #include "platform/datadir.h"
-#include "platform/host/export/export_host.h"
+#include "platform/hosts/export/export_host.h"
 #include "platform/run_to_end.h"
 #include "scratch_directory.h"
 #include "shell/program.h"

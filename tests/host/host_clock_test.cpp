@@ -1,7 +1,7 @@
 // The program's clock on fake time: ticks keep their length whatever the
 // host's clock does around the program's waits, up to the longest lateness
 // the host makes up.
-#include "platform/host/common/host_clock.h"
+#include "platform/hosts/common/host_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/host/common/key_map.h"
+#include "platform/hosts/common/key_map.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/host/common/utf8.h"
+#include "platform/hosts/common/utf8.h"
 
 namespace {
 

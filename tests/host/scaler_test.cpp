@@ -1,4 +1,4 @@
-#include "platform/host/common/scaler.h"
+#include "platform/hosts/common/scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/common/speaker_stream.h"
+#include "platform/hosts/common/speaker_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/common/speaker_wave.h"
+#include "platform/hosts/common/speaker_wave.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/host/common/text_console.h"
+#include "platform/hosts/common/text_console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/crt.h"
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 
 namespace {
 

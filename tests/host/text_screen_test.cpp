@@ -1,4 +1,4 @@
-#include "platform/host/common/text_screen.h"
+#include "platform/hosts/common/text_screen.h"
 
 #include <gtest/gtest.h>
 

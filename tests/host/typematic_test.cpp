@@ -1,4 +1,4 @@
-#include "platform/host/common/typematic.h"
+#include "platform/hosts/common/typematic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/host/web/key_map.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include "platform/hosts/web/key_map.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 //   final_screen RECORDING PNG
 #include <cstdio>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/replay/recording.h"
 #include "recorded_games.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/replay/recording.h"
 #include "recorded_games.h"
 

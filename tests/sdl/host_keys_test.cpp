@@ -1,4 +1,4 @@
-#include "platform/host/sdl/host_keys.h"
+#include "platform/hosts/sdl/host_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/crt.h"
-#include "platform/host/sdl/sdl_host.h"
+#include "platform/hosts/sdl/sdl_host.h"
 #include "platform/video.h"
 #include "sound/tone.h"
 

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/key_map.h"
+#include "platform/hosts/sdl/key_map.h"
 
 #include <gtest/gtest.h>
 

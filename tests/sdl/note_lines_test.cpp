@@ -1,4 +1,4 @@
-#include "platform/host/sdl/note_lines.h"
+#include "platform/hosts/sdl/note_lines.h"
 
 #include <gtest/gtest.h>
 

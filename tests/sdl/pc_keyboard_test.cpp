@@ -1,4 +1,4 @@
-#include "platform/host/sdl/pc_keyboard.h"
+#include "platform/hosts/sdl/pc_keyboard.h"
 
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>

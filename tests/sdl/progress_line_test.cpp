@@ -4,7 +4,7 @@
 // its bar as the window draws them, from 0 at the bar's left edge rising to
 // its right; the line's text, the picture and the bars send it nowhere.
 // Run on SDL's in-memory display.
-#include "platform/host/sdl/progress_line.h"
+#include "platform/hosts/sdl/progress_line.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/sdl/note_layout.h"
-#include "platform/host/sdl/window.h"
+#include "platform/hosts/sdl/note_layout.h"
+#include "platform/hosts/sdl/window.h"
 #include "platform/video.h"
 
 namespace {

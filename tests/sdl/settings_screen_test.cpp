@@ -1,4 +1,4 @@
-#include "platform/host/sdl/settings_screen.h"
+#include "platform/hosts/sdl/settings_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // without a note, it ends up showing what a whole redraw of the same picture
 // shows, on a display of any depth. Run on SDL's in-memory display and on
 // surfaces of the test's own, at every scaling.
-#include "platform/host/sdl/window.h"
+#include "platform/hosts/sdl/window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/test/test_host.h"
+#include "platform/hosts/test/test_host.h"
 #include "platform/safe_files.h"
 #include "platform/textfile.h"
 #include "program_exit.h"

@@ -1,3 +1,0 @@
-#include "platform/host/png_writer.h"
-
-PngWriteToMemory PngWriter() { return &png_image_write_to_memory; }
