@@ -1,5 +1,7 @@
 #include <libpq-fe.h>
 
+#include <regex>
+
 #include "platform/datadir.h"
 #include "server/postgres_database.h"
 #include "server/server_fixture.h"
@@ -59,9 +61,18 @@ TEST(PostgresShared, TwoServersShareOneTable) {
   for (std::thread& t : sends) t.join();
   EXPECT_EQ(std::min(statuses[0], statuses[1]), 200);
   EXPECT_EQ(std::max(statuses[0], statuses[1]), 201);
+  // Both inserts draw an id, so the one stored may have either: a sequence
+  // hands out each value once, whether or not its row is kept.
   httplib::Client other("127.0.0.1", servers[1]->Port());
-  EXPECT_EQ(Body(other.Get("/api/table")),
-            "[{\"id\":1,\"name\":\"NINE\",\"score\":122755,\"level\":9,\"rank\":1}]\n");
+  const std::string table = Body(other.Get("/api/table"));
+  std::smatch id;
+  EXPECT_TRUE(std::regex_match(
+      table, id,
+      std::regex(R"(\[\{"id":([12]),"name":"NINE","score":122755,"level":9,"rank":1\}\]\n)")))
+      << table;
+  if (!id.empty()) {
+    EXPECT_EQ(Body(other.Get("/api/runs/" + id[1].str() + ".qrec")), run);
+  }
   for (int i = 0; i < 2; ++i) {
     servers[i]->Stop();
     serving[i].join();
