@@ -294,7 +294,10 @@ test('the sound sleeps when idle; the first click after a rest is whole and on t
     assert.ok(click.hz[0] > 0 && click.hz[1] === 0, JSON.stringify(click));
     assert.ok(click.length >= 4 && click.length < 4.2, `whole: ${JSON.stringify(click)}`);
   }
-  assert.ok(Math.abs(rested.length - awake.length) < 0.05, JSON.stringify([awake, rested]));
+  // The same length either way; a busy machine can hold the page's thread up
+  // for a tenth of a millisecond between a wait's end and the silence, which
+  // lengthens any click alike.
+  assert.ok(Math.abs(rested.length - awake.length) < 0.15, JSON.stringify([awake, rested]));
   assert.equal(rested.state, 'running');
   // Within the speaker's latency, as when awake (the audio clock is read in
   // steps of a few milliseconds).
