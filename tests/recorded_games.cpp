@@ -1,6 +1,7 @@
 #include "recorded_games.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "platform/datadir.h"
@@ -158,6 +159,21 @@ void RunRecorded(TestHost& host, Recorder& recorder, void (*program)()) {
 PlaybackResult VerifyRecording(const Recording& recording, const std::string& dataDirectory) {
   SetProgramDataDirectory(dataDirectory);
   return PlayHeadless(recording, RunProgram);
+}
+
+bool PlayRecordingFile(const std::string& path, const std::string& dataDirectory) {
+  Recording recording;
+  std::string error;
+  if (!LoadRecording(path, recording, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  const PlaybackResult result = VerifyRecording(recording, dataDirectory);
+  if (result.kind != PlaybackResult::Kind::Same) {
+    std::fprintf(stderr, "%s\n", result.message.c_str());
+    return false;
+  }
+  return true;
 }
 
 void ChangeKeystrokes(Recording& recording,

@@ -85,3 +85,8 @@ std::optional<Recording> LargestRecordingOf(const std::string& part, size_t byte
 // Plays `recording` as fast as it can on the headless host through the whole
 // program, with `dataDirectory` as the driver directory.
 PlaybackResult VerifyRecording(const Recording& recording, const std::string& dataDirectory);
+
+// The same of the recording in the file at `path`, leaving the screen as the
+// run ends; false, saying why on standard error, when the file cannot be read
+// or its run goes another way.
+bool PlayRecordingFile(const std::string& path, const std::string& dataDirectory);

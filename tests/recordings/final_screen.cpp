@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "platform/hosts/test/test_host.h"
-#include "platform/replay/recording.h"
 #include "recorded_games.h"
 
 int main(int argc, char** argv) {
@@ -12,16 +11,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: final_screen RECORDING PNG\n");
     return 2;
   }
-  Recording recording;
-  std::string error;
-  if (!LoadRecording(argv[1], recording, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  const PlaybackResult result = VerifyRecording(recording, QUENTARO_BUILD_DATA_DIR);
-  if (result.kind != PlaybackResult::Kind::Same) {
-    std::fprintf(stderr, "%s\n", result.message.c_str());
-    return 1;
-  }
+  if (!PlayRecordingFile(argv[1], QUENTARO_BUILD_DATA_DIR)) return 1;
   return SaveScreenPng(argv[2]) ? 0 : 1;
 }

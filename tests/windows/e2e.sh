@@ -16,13 +16,17 @@
 #     saves it as typed so far and ends the program;
 #   - the end of the session during play saves the score without a name and
 #     ends the program, as SIGTERM does on Linux;
+#   - each scaling mode, keys remapped, a held key's repeats and a game
+#     controller (e2e_scaling.sh, e2e_keys.sh);
 #   - with its data folder gone, the driver prompt takes a path typed the
 #     Windows way (C:\GAMES\QUENTARO\) and the title screen follows.
-#   tests/windows/e2e.sh ZIP FINAL_SCREEN_EXE MEASURE_TONE_EXE
+#   tests/windows/e2e.sh ZIP FINAL_SCREEN_EXE MEASURE_TONE_EXE SCALED_SCREEN_EXE HOST_PROBE_EXE
 set -euo pipefail
 zip=$(realpath "$1")
 final_screen=$(realpath "$2")
 measure=$(realpath "$3")
+scaled_screen=$(realpath "$4")
+host_probe=$(realpath "$5")
 cd "$(dirname "$0")/../.."
 menus=$PWD/tests/recordings/menus.qrec
 source tests/sdl/e2e/xvfb.sh
@@ -38,12 +42,16 @@ tables=$appdata/quentaro
 pictures=$(echo "$appdata"/../../Pictures)
 "$WINE" "$final_screen" "$menus" "$work/title.png"
 
-start_game() {  # [OPTION...]: the game, its window focused on the title screen
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$WINE" "$game" --scale integer "$@" \
+launch_game() {  # [OPTION...]: the game, its window focused on the title screen
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$WINE" "$game" "$@" \
     >"$work/out" 2>"$work/err" &
   probe_pid=$!
   focus_window
   sleep 1.5  # the title screen draws itself
+}
+
+start_game() {  # [OPTION...]: the same, the title doubled on the desktop
+  launch_game --scale integer "$@"
 }
 
 expect_exit() {  # WHAT: the game ends, with exit code 0
@@ -196,6 +204,9 @@ sleep 1
 expect_exit "the end of the session"
 expect_first_entry "        " "the end of the session"
 echo "the end of the session ok"
+
+source tests/windows/e2e_scaling.sh
+source tests/windows/e2e_keys.sh
 
 # The driver and its fonts only where the player says: the program alone.
 mkdir -p "$WINEPREFIX/drive_c/GAMES/QUENTARO" "$work/alone"

@@ -21,4 +21,5 @@ tests/windows/verify_recordings.sh build-windows/quentaro.exe
 tests/windows/console.sh build-windows/quentaro.exe
 version=$(sed -n 's/^project(quentaro VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 tests/windows/e2e.sh "build-windows/quentaro-$version-windows-x64.zip" \
-  build-windows-tests/tests/final_screen.exe build-windows-tests/tests/windows/measure_tone.exe
+  build-windows-tests/tests/final_screen.exe build-windows-tests/tests/windows/measure_tone.exe \
+  build-windows-tests/tests/windows/scaled_screen.exe build-windows-tests/tests/windows/host_probe.exe
