@@ -58,9 +58,9 @@ echo "D-pad right held 1 s: $rights keystrokes"
 [ "$rights" -ge 7 ] && [ "$rights" -le 9 ] || { echo "expected 7 to 9"; exit 1; }
 echo "host_probe's keys, repeats and game controller ok"
 
-# A played game ended with E, and a name of a typed c, a held for 1.25 s (its
-# press, and one repeat a second after it: "bb"), d, e (Esc: nothing), z
-# (the left arrow: d taken back) and q.
+# A played game ended with E, and a name of a typed c, a held for 1.75 s (its
+# press and two repeats, at 1 s and 1.5 s: "bbb"; the default repeat would
+# fill the name), d, e (Esc: nothing), z (the left arrow: d taken back) and q.
 qualifying_table
 printf 'typematic_delay = 1000\r\ntypematic_rate = 2\r\n[keys]\r\nE = Esc\r\nA = B\r\nZ = Left\r\n' \
   >"$tables/quentaro.conf"
@@ -70,9 +70,9 @@ sleep 1
 xdotool key e
 wait_for_congratulations
 xdotool key --delay 100 c
-xdotool keydown a sleep 1.25 keyup a
+xdotool keydown a sleep 1.75 keyup a
 xdotool key --delay 100 d e z q Return
-expect_first_entry "cbbq    " "keys remapped and held in quentaro.conf"
+expect_first_entry "cbbbq   " "keys remapped and held in quentaro.conf"
 xdotool key alt+F4
 expect_exit "Alt+F4 after the remapped keys"
 rm "$tables/quentaro.conf"
