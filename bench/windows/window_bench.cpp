@@ -12,9 +12,13 @@
 // Start the game on a display of its own first (bench/windows/wine_vs_linux.sh
 // does, for both builds):
 //   window_bench [seconds of each measure, default 10] [title keys, default 30]
+// or, with no window to watch, the processor time of the marked processes
+// alone (under Wine: Wine's own, with no program running):
+//   window_bench alone [seconds, default 10]
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,16 +37,31 @@
 
 namespace {
 
-// Processor time, in seconds, of the processes marked for the benchmark.
+// Processor time, in seconds, used by the processes marked for the
+// benchmark.
 struct Use {
   double game = 0, xServer = 0;
   std::map<std::string, double> byName;  // the game's part, by process name
+
+  Use& operator+=(const Use& more) {
+    game += more.game;
+    xServer += more.xServer;
+    for (const auto& [name, seconds] : more.byName) byName[name] += seconds;
+    return *this;
+  }
 };
 
-Use MarkedUse() {
+// The processor time each marked process has used so far, by pid.
+struct Process {
+  std::string name;
+  double seconds;
+};
+using Processes = std::map<std::string, Process>;
+
+Processes MarkedProcesses() {
   static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   static const std::string mark = std::string("QUENTARO_BENCH=1") + '\0';
-  Use use;
+  Processes processes;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string pid = entry.path().filename().string();
@@ -63,9 +82,23 @@ Use MarkedUse() {
                     &utime, &stime) != 13) {
       continue;
     }
-    const double seconds = double(utime + stime) / ticksPerSecond;
-    (name == "Xvfb" ? use.xServer : use.game) += seconds;
-    if (name != "Xvfb") use.byName[name] += seconds;
+    processes[pid] = {name, double(utime + stime) / ticksPerSecond};
+  }
+  return processes;
+}
+
+// What the marked processes used from `before` to `after`: a process started
+// meanwhile counts whole; one that ended meanwhile is lost since `before`,
+// which is why the measures look often (Wine's helpers come and go with the
+// programs it runs).
+Use Used(const Processes& before, const Processes& after) {
+  Use use;
+  for (const auto& [pid, process] : after) {
+    const auto was = before.find(pid);
+    double seconds = process.seconds;
+    if (was != before.end() && was->second.seconds <= seconds) seconds -= was->second.seconds;
+    (process.name == "Xvfb" ? use.xServer : use.game) += seconds;
+    if (process.name != "Xvfb") use.byName[process.name] += seconds;
   }
   return use;
 }
@@ -74,6 +107,12 @@ class Bench {
  public:
   Bench(double seconds, int titleKeys) : seconds_(seconds), titleKeys_(titleKeys) {}
 
+  int Alone() {
+    Idle("processor with no window");
+    for (const auto& [what, value] : figures_) std::printf("= %s\t%.3f\n", what.c_str(), value);
+    return 0;
+  }
+
   int Run() {
     WindowWatch::Threads();
     if (!watch_.Open("QUENTARO")) {
@@ -81,7 +120,7 @@ class Bench {
       return 1;
     }
     watch_.WaitQuiet(1000000);
-    Idle();
+    Idle("processor at the title");
     Title();
     for (int level : {1, 9}) Play(level);
     watch_.Key(XK_5);  // the menu's last choice ends the program
@@ -93,17 +132,15 @@ class Bench {
   // Each figure once more at the end, as "= what<TAB>value", for scripts.
   void Figure(const std::string& what, double value) { figures_.emplace_back(what, value); }
 
-  void PrintUse(const std::string& what, const Use& before, const Use& after, double wall) {
-    const double game = 100 * (after.game - before.game) / wall;
-    const double xServer = 100 * (after.xServer - before.xServer) / wall;
+  void PrintUse(const std::string& what, const Use& use, double wall) {
+    const double game = 100 * use.game / wall;
+    const double xServer = 100 * use.xServer / wall;
     std::string parts;
-    for (const auto& [name, seconds] : after.byName) {
-      const auto was = before.byName.find(name);
-      const double used = seconds - (was == before.byName.end() ? 0 : was->second);
-      if (used <= 0) continue;
+    for (const auto& [name, seconds] : use.byName) {
+      if (seconds <= 0) continue;
       char part[80];
       std::snprintf(part, sizeof part, "%s%s %.2f%%", parts.empty() ? "" : ", ", name.c_str(),
-                    100 * used / wall);
+                    100 * seconds / wall);
       parts += part;
     }
     std::printf("%-28s %6.2f%% of a core (X server %.2f%% more), %.0f s (%s)\n", what.c_str(), game,
@@ -111,11 +148,17 @@ class Bench {
     Figure(what + ", game and X server: % of a core", game + xServer);
   }
 
-  void Idle() {
-    const Use before = MarkedUse();
-    const int64_t from = NowMicros();
-    usleep(static_cast<useconds_t>(seconds_ * 1e6));
-    PrintUse("processor at the title", before, MarkedUse(), (NowMicros() - from) / 1e6);
+  void Idle(const std::string& what) {
+    Use use;
+    Processes last = MarkedProcesses();
+    const int64_t from = NowMicros(), until = from + static_cast<int64_t>(seconds_ * 1e6);
+    for (int64_t now = from; now < until; now = NowMicros()) {
+      usleep(static_cast<useconds_t>(std::min<int64_t>(until - now, 500000)));
+      const Processes next = MarkedProcesses();
+      use += Used(last, next);
+      last = next;
+    }
+    PrintUse(what, use, (NowMicros() - from) / 1e6);
   }
 
   void Title() {
@@ -165,18 +208,19 @@ class Bench {
     const int tick = 40 - 3 * level;
     constexpr int64_t Slice = 500000;
     std::vector<double> periods;
-    Use use, last;
+    Use use;
+    Processes last;
     double counted = 0;
     for (int game = 0; game < 3 && counted < seconds_; ++game) {
       StartGame(level);
       watch_.Damages();
       watch_.recording = true;
-      last = MarkedUse();
+      last = MarkedProcesses();
       int quiet = 0;
       std::vector<int64_t> frames;
       while (counted < seconds_ && quiet < 6) {
         usleep(Slice);
-        const Use now = MarkedUse();
+        const Processes now = MarkedProcesses();
         frames.clear();
         // Drawings closer than 3 ms are one picture shown in parts.
         for (int64_t at : watch_.Damages()) {
@@ -186,12 +230,7 @@ class Bench {
         quiet = steady ? 0 : quiet + 1;
         if (steady) {
           counted += Slice / 1e6;
-          use.game += now.game - last.game;
-          use.xServer += now.xServer - last.xServer;
-          for (const auto& [name, seconds] : now.byName) {
-            const auto was = last.byName.find(name);
-            use.byName[name] += seconds - (was == last.byName.end() ? 0 : was->second);
-          }
+          use += Used(last, now);
           for (size_t i = 1; i < frames.size(); ++i) {
             const double period = (frames[i] - frames[i - 1]) / 1000.0;
             if (period < 2.0 * tick) periods.push_back(period);
@@ -205,7 +244,7 @@ class Bench {
       BackToTitle();
     }
     const std::string atLevel = ", level " + std::to_string(level);
-    PrintUse("processor in play" + atLevel, Use{}, use, counted);
+    PrintUse("processor in play" + atLevel, use, counted);
     if (periods.empty()) return;
     ReportTickPeriods("window drawn", level, periods);
     Figure("tick" + atLevel + ", p50: % of its delay", 100 * Percentile(periods, 0.5) / tick);
@@ -221,8 +260,10 @@ class Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool alone = argc > 1 && std::strcmp(argv[1], "alone") == 0;
+  if (alone) --argc, ++argv;
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
   const int titleKeys = argc > 2 ? std::atoi(argv[2]) : 30;
   Bench bench(seconds > 0 ? seconds : 10, titleKeys > 0 ? titleKeys : 30);
-  return bench.Run();
+  return alone ? bench.Alone() : bench.Run();
 }

@@ -6,14 +6,20 @@
 # Windows one over the Linux one's. The processor time counted is the game's,
 # the X server's, and under Wine also Wine's own (its server, its desktop and
 # services). Both play their sound into a file (SDL's disk driver).
+# Beside them, the floor: the same figures of bare_window (the least an SDL
+# program does to be the game's window and sound) built for each, and the
+# processor time Wine's own processes take with no program running.
 #   bench/windows/wine_vs_linux.sh build/bench/windows/window_bench build/quentaro \
-#     build-windows/quentaro.exe [seconds of each measure, default 10] [title keys, default 30]
+#     build-windows/quentaro.exe [seconds of each measure, default 10] [title keys, default 30] \
+#     [build/bench/windows/bare_window build-windows-tests/bench/windows/bare_window.exe]
 set -euo pipefail
 bench=$(realpath "$1")
 linux=$(realpath "$2")
 windows=$(realpath "$3")
 seconds=${4:-10}
 keys=${5:-30}
+bare_linux=$(realpath "${6:-$(dirname "$bench")/bare_window}")
+bare_windows=$(realpath "${7:-build-windows-tests/bench/windows/bare_window.exe}")
 cd "$(dirname "$0")/../.."
 root=$PWD
 # Everything started from here on is counted: the X server, the game, Wine.
@@ -36,14 +42,26 @@ run() {  # NAME COMMAND...: the game started in a folder of its own, measured
 
 echo "Linux: $linux"
 run linux "$linux"
+echo "Linux, bare window: $bare_linux"
+run linux-bare "$bare_linux"
 # Wine only now, so that none of it runs while the Linux game is measured.
 cd "$root"
 source tests/windows/wine.sh
 trap 'stop_wine; cleanup' EXIT
+echo "Wine with no program, once its start-up is over:"
+sleep 5
+env -u QUENTARO_BENCH "$bench" alone "$seconds" | tee "$work/wine.txt"
 echo "Windows under $("$WINE" --version): $windows"
 run windows "$WINE" "$windows"
+echo "Windows, bare window: $bare_windows"
+run windows-bare "$WINE" "$bare_windows"
 
+figures() { sed -n 's/^= //p' "$work/$1.txt" | sort; }
 echo
-printf '%-52s %9s %9s %7s\n' "" Linux Windows ratio
-join -t$'\t' <(sed -n 's/^= //p' "$work/linux.txt" | sort) <(sed -n 's/^= //p' "$work/windows.txt" | sort) |
-  awk -F'\t' '{ printf "%-52s %9.2f %9.2f %7.2f\n", $1, $2, $3, ($2 > 0 ? $3 / $2 : 0) }'
+printf '%-60s %8s %8s %6s | %8s %8s %6s\n' "" Linux Windows ratio "bare" "bare" ratio
+join -t$'\t' <(figures linux) <(figures windows) | join -t$'\t' - <(figures linux-bare) |
+  join -t$'\t' - <(figures windows-bare) |
+  awk -F'\t' '{ printf "%-60s %8.2f %8.2f %6.2f | %8.2f %8.2f %6.2f\n", $1, $2, $3,
+    ($2 > 0 ? $3 / $2 : 0), $4, $5, ($4 > 0 ? $5 / $4 : 0) }'
+printf '%-60s %17.2f\n' "Wine's own processes with no program: % of a core" \
+  "$(figures wine | cut -f2)"
