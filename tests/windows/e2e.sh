@@ -103,7 +103,7 @@ differing=$(/usr/bin/compare -metric AE "$pictures/quentaro-0000.png" "$work/tit
 [ "$differing" = 0 ] || { echo "the picture saved differs from the title in $differing pixels"; exit 1; }
 xdotool key 5
 expect_exit '"5"'
-read -r length frequency edges < <("$WINE" "$measure" "$work/speaker.raw" | tr -d '\r')
+read -r length frequency edges _ < <("$WINE" "$measure" "$work/speaker.raw" | tr -d '\r')
 echo "click: $length ms at $frequency Hz, $edges edges"
 # The pitch exact; the length to a half wave (0.38 ms): Wine, on a busy
 # machine, now and then starts or stops the tone one edge early or late.
