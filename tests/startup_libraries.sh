@@ -22,4 +22,12 @@ check --version
 check --help
 check --verify "$recording"
 check --replays
+# Keys remapped in the settings are named as the window names them, without
+# the window's library.
+mkdir -p "$scratch/quentaro"
+printf '[keys]\nLeft Shift = Left\nkeypad 6 = Right\nSpace = Enter\n' >"$scratch/quentaro/quentaro.conf"
+check --version
+check --verify "$recording"
+warned=$(cd "$scratch" && XDG_CONFIG_HOME="$scratch" XDG_DATA_HOME="$scratch" "$program" --version 2>&1 >/dev/null)
+[ -z "$warned" ] || { echo "quentaro --version with keys remapped: $warned"; failed=1; }
 exit $failed

@@ -1,6 +1,6 @@
 #include "platform/hosts/sdl/key_map.h"
 
-#include <string>
+#include "platform/hosts/sdl/key_names.h"
 
 namespace {
 
@@ -141,6 +141,4 @@ KeyModifiers ToKeyModifiers(uint16_t mods) {
           (mods & KMOD_NUM) != 0};
 }
 
-bool IsKeyName(std::string_view name) {
-  return SDL_GetScancodeFromName(std::string(name).c_str()) != SDL_SCANCODE_UNKNOWN;
-}
+bool IsKeyName(std::string_view name) { return ScancodeNamed(name) != SDL_SCANCODE_UNKNOWN; }

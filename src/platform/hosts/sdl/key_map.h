@@ -18,5 +18,5 @@ PcKey ToPcKey(SDL_Scancode key);
 KeyModifiers ToKeyModifiers(uint16_t mods);
 
 // Whether the desktop has a key named `name` ("A", "Left Shift"; the case
-// aside). It needs no SDL_Init, so the command line can ask.
+// aside). It loads no SDL, so a run without a window can ask.
 bool IsKeyName(std::string_view name);

@@ -7,6 +7,7 @@
 #include "platform/code_page_437.h"
 #include "platform/hosts/common/utf8.h"
 #include "platform/hosts/sdl/key_map.h"
+#include "platform/hosts/sdl/key_names.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -49,7 +50,7 @@ PcKeyboard::PcKeyboard(const Settings& settings)
     : typematic_(int64_t{settings.typematicDelayMs} * 1000,
                  settings.typematicRepeatsPerTenSeconds) {
   for (const KeyRemap& remap : settings.keyRemaps) {
-    const SDL_Scancode physical = SDL_GetScancodeFromName(remap.physical.c_str());
+    const SDL_Scancode physical = ScancodeNamed(remap.physical);
     if (physical == SDL_SCANCODE_UNKNOWN) continue;
     GameKey key{0, 0};
     for (const NamedGameKey& named : GameKeys) {

@@ -34,7 +34,6 @@
   X(const char*, SDL_GetError, (void), ())                                                         \
   X(SDL_Keymod, SDL_GetModState, (void), ())                                                       \
   X(int, SDL_GetNumAudioDrivers, (void), ())                                                       \
-  X(SDL_Scancode, SDL_GetScancodeFromName, (const char* name), (name))                             \
   X(const char*, SDL_GetScancodeName, (SDL_Scancode scancode), (scancode))                         \
   X(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))                                   \
   X(Uint32, SDL_GetWindowID, (SDL_Window * window), (window))                                      \
