@@ -7,7 +7,7 @@
 #     not held after it;
 #   - the game's own keys follow %APPDATA%\quentaro\quentaro.conf: remapped
 #     (E plays as Esc, A types B, Z is the left arrow that takes a letter back
-#     in the name), and held, repeating after typematic_delay at
+#     in the name, X is Space), and held, repeating after typematic_delay at
 #     typematic_rate.
 
 probe_codes() {  # the codes host_probe has printed, one a line
@@ -60,10 +60,11 @@ echo "host_probe's keys, repeats and game controller ok"
 
 # A played game ended with E, and a name of a typed c, a held for 1.75 s (its
 # press and two repeats, at 1 s and 1.5 s: "bbb"; the default repeat would
-# fill the name), d, e (Esc: nothing), z (the left arrow: d taken back) and q.
+# fill the name), d, e (Esc: nothing), z (the left arrow: d taken back), x
+# (Space) and q.
 qualifying_table
-printf 'typematic_delay = 1000\r\ntypematic_rate = 2\r\n[keys]\r\nE = Esc\r\nA = B\r\nZ = Left\r\n' \
-  >"$tables/quentaro.conf"
+printf '%s\r\n' 'typematic_delay = 1000' 'typematic_rate = 2' '[keys]' 'E = Esc' 'A = B' \
+  'Z = Left' 'X = Space' >"$tables/quentaro.conf"
 start_game
 xdotool key 4
 sleep 1
@@ -71,8 +72,8 @@ xdotool key e
 wait_for_congratulations
 xdotool key --delay 100 c
 xdotool keydown a sleep 1.75 keyup a
-xdotool key --delay 100 d e z q Return
-expect_first_entry "cbbbq   " "keys remapped and held in quentaro.conf"
+xdotool key --delay 100 d e z x q Return
+expect_first_entry "cbbb q  " "keys remapped and held in quentaro.conf"
 xdotool key alt+F4
 expect_exit "Alt+F4 after the remapped keys"
 rm "$tables/quentaro.conf"
