@@ -271,7 +271,11 @@ uint64_t ScreenHashAfresh() {
   return XXH3_64bits(all.data(), all.size());
 }
 
-TEST_F(GraphicsFastPathsTest, TheScreenHashSeesEveryDrawing) {
+// The window takes what was written at moments of its own, between the
+// hash's looks: each still sees every drawing since its own last look.
+TEST_F(GraphicsFastPathsTest, TheScreenHashAndTheWindowEachSeeEveryDrawing) {
+  TakeWritten(WrittenReader::Window);
+  Pixels windowShows = Screen();
   for (int step = 0; step < 600; ++step) {
     SCOPED_TRACE(step);
     // Images as narrow as a pixel, so that a single pixel can be all a
@@ -314,7 +318,21 @@ TEST_F(GraphicsFastPathsTest, TheScreenHashSeesEveryDrawing) {
       default:
         break;  // nothing drawn since the last look
     }
-    ASSERT_EQ(ScreenHash(ScreenHashKind::Xxh3), ScreenHashAfresh());
+    if (Between(0, 2) == 0) {
+      const WrittenColumns& written = TakeWritten(WrittenReader::Window);
+      const Pixels now = Screen();
+      for (int row = 0; row < ScreenHeight; ++row) {
+        for (int column = 0; column < ScreenWidth; ++column) {
+          if (now[row * ScreenWidth + column] == windowShows[row * ScreenWidth + column]) continue;
+          ASSERT_GE(column, written.first[row]) << "row " << row;
+          ASSERT_LE(column, written.last[row]) << "row " << row;
+        }
+      }
+      windowShows = now;
+    }
+    if (Between(0, 1) == 0) {
+      ASSERT_EQ(ScreenHash(ScreenHashKind::Xxh3), ScreenHashAfresh());
+    }
   }
 }
 

@@ -19,17 +19,25 @@ struct VideoMemory {
 inline constinit VideoMemory videoMemory{};
 inline VideoMemory& Video() { return videoMemory; }
 
-// The columns of each row of the framebuffer written since the screen's
-// hash last looked (first > last: none), so that it hashes again only what
-// may have changed. Whatever writes pixels notes where.
+// The columns of each row of the framebuffer written (first > last: none),
+// so that the screen's hash hashes again, and the window shows again, only
+// what may have changed. Whatever writes pixels notes where.
 struct WrittenColumns {
   int16_t first[ScreenHeight], last[ScreenHeight];
 };
-inline constinit WrittenColumns writtenColumns = [] {
+constexpr WrittenColumns NoneWritten = [] {
   WrittenColumns none{};
   for (int y = 0; y < ScreenHeight; ++y) none.first[y] = ScreenWidth, none.last[y] = -1;
   return none;
 }();
+// Written since any reader last took what was written.
+inline constinit WrittenColumns writtenColumns = NoneWritten;
+
+// Those who look at what was written: each sees what was written since its
+// own last look.
+enum class WrittenReader { ScreenHash, Window };
+// The columns of each row written since `reader` last took them.
+const WrittenColumns& TakeWritten(WrittenReader reader);
 
 // Pixels x1..x2 of row y, on the screen, have been written.
 inline void NoteWritten(int x1, int x2, int y) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -48,53 +49,98 @@ class WindowTest : public ::testing::TestWithParam<Scaling> {
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 };
 
+// The pictures a window is given: it finds what changed by comparing every
+// row with the one shown, or is told by a record of the columns written
+// (which may hold pixels written back as they were).
+struct Pictures {
+  bool told = false;
+  WrittenColumns written = NoneWritten;
+
+  void Write(std::vector<uint8_t>& picture, int x, int y, uint8_t flip) {
+    picture[y * 640 + x] ^= flip;
+    written.first[y] = std::min<int16_t>(written.first[y], int16_t(x));
+    written.last[y] = std::max<int16_t>(written.last[y], int16_t(x));
+  }
+  bool Show(Window& window, const std::vector<uint8_t>& picture) {
+    const bool shown =
+        window.Show(picture.data(), 480, DefaultEgaPalette, told ? &written : nullptr);
+    written = NoneWritten;
+    return shown;
+  }
+};
+
 TEST_P(WindowTest, WhatChangedIsRedrawnAsAWholeRedrawWouldDrawIt) {
+  for (const bool told : {false, true}) {
+    SCOPED_TRACE(told ? "told what was written" : "comparing every row");
+    Pictures changes{told};
+    Window window;
+    ASSERT_TRUE(window.Open(GetParam(), false));
+    std::vector<uint8_t> picture(640 * 480);
+    for (uint8_t& pixel : picture) pixel = static_cast<uint8_t>(Uniform(0, 15));
+    EXPECT_TRUE(changes.Show(window, picture));
+    EXPECT_FALSE(changes.Show(window, picture));  // nothing changed
+
+    const struct {
+      const char* what;
+      int changes, height, width;  // small patches here and there
+      bool corners;                // and the screen's corner pixels
+      const char* noteBefore;
+      const char* noteAfter;
+    } steps[] = {
+        {"single pixels far apart", 20, 1, 1, false, "", ""},
+        {"a ball's patches, rows close together", 6, 11, 11, false, "", ""},
+        {"the corners of the screen", 0, 0, 0, true, "", ""},
+        {"under a note that stays", 30, 3, 40, false, "A note over the picture",
+         "A note over the picture"},
+        {"a note taken away", 0, 0, 0, false, "A note over the picture", ""},
+        {"a long note shortened", 5, 2, 2, false,
+         "A long note, long enough to take two lines at this size", "Short"},
+        {"patches drawn twice, back as they were", 8, 4, 30, false, "", ""},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.what);
+      window.SetNote(step.noteBefore);
+      changes.Show(window, picture);
+      const bool twice = std::strstr(step.what, "twice") != nullptr;
+      for (int i = 0; i < step.changes; ++i) {
+        const int x = Uniform(0, 640 - step.width), y = Uniform(0, 480 - step.height);
+        for (int dy = 0; dy < step.height; ++dy) {
+          for (int dx = 0; dx < step.width; ++dx) {
+            changes.Write(picture, x + dx, y + dy, 9);
+            if (twice && i % 2 == 0) changes.Write(picture, x + dx, y + dy, 9);
+          }
+        }
+      }
+      if (step.corners) {
+        for (int corner : {0, 639, 479 * 640, 480 * 640 - 1}) {
+          changes.Write(picture, corner % 640, corner / 640, 5);
+        }
+      }
+      window.SetNote(step.noteAfter);
+      changes.Show(window, picture);
+      Window whole;
+      ASSERT_TRUE(whole.Open(GetParam(), false));
+      whole.SetNote(step.noteAfter);
+      whole.Show(picture.data(), 480, DefaultEgaPalette);
+      EXPECT_TRUE(Shown(window) == Shown(whole));
+    }
+    window.SetNote("");
+    changes.Show(window, picture);
+    EXPECT_TRUE(Shown(window) == WholeRedraw(picture));
+  }
+}
+
+// What was written is news only about the last picture shown with a record:
+// after another picture (the text screen's), the next one is looked at whole.
+TEST_P(WindowTest, ARecordTellsNothingAfterAPictureShownWithout) {
   Window window;
   ASSERT_TRUE(window.Open(GetParam(), false));
-  std::vector<uint8_t> picture(640 * 480);
+  std::vector<uint8_t> picture(640 * 480), other(640 * 480);
   for (uint8_t& pixel : picture) pixel = static_cast<uint8_t>(Uniform(0, 15));
-  EXPECT_TRUE(window.Show(picture.data(), 480, DefaultEgaPalette));
-  EXPECT_FALSE(window.Show(picture.data(), 480, DefaultEgaPalette));  // nothing changed
-
-  const struct {
-    const char* what;
-    int changes, height, width;  // small patches here and there
-    bool corners;                // and the screen's corner pixels
-    const char* noteBefore;
-    const char* noteAfter;
-  } steps[] = {
-      {"single pixels far apart", 20, 1, 1, false, "", ""},
-      {"a ball's patches, rows close together", 6, 11, 11, false, "", ""},
-      {"the corners of the screen", 0, 0, 0, true, "", ""},
-      {"under a note that stays", 30, 3, 40, false, "A note over the picture",
-       "A note over the picture"},
-      {"a note taken away", 0, 0, 0, false, "A note over the picture", ""},
-      {"a long note shortened", 5, 2, 2, false,
-       "A long note, long enough to take two lines at this size", "Short"},
-  };
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.what);
-    window.SetNote(step.noteBefore);
-    window.Show(picture.data(), 480, DefaultEgaPalette);
-    for (int i = 0; i < step.changes; ++i) {
-      const int x = Uniform(0, 640 - step.width), y = Uniform(0, 480 - step.height);
-      for (int dy = 0; dy < step.height; ++dy) {
-        for (int dx = 0; dx < step.width; ++dx) picture[(y + dy) * 640 + x + dx] ^= 9;
-      }
-    }
-    if (step.corners) {
-      for (int corner : {0, 639, 479 * 640, 480 * 640 - 1}) picture[corner] ^= 5;
-    }
-    window.SetNote(step.noteAfter);
-    window.Show(picture.data(), 480, DefaultEgaPalette);
-    Window whole;
-    ASSERT_TRUE(whole.Open(GetParam(), false));
-    whole.SetNote(step.noteAfter);
-    whole.Show(picture.data(), 480, DefaultEgaPalette);
-    EXPECT_TRUE(Shown(window) == Shown(whole));
-  }
-  window.SetNote("");
-  window.Show(picture.data(), 480, DefaultEgaPalette);
+  for (uint8_t& pixel : other) pixel = static_cast<uint8_t>(Uniform(0, 15));
+  window.Show(picture.data(), 480, DefaultEgaPalette, &NoneWritten);
+  window.Show(other.data(), 480, DefaultEgaPalette);
+  EXPECT_TRUE(window.Show(picture.data(), 480, DefaultEgaPalette, &NoneWritten));
   EXPECT_TRUE(Shown(window) == WholeRedraw(picture));
 }
 

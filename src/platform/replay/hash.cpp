@@ -39,12 +39,9 @@ HashedRows hashed;
 // hashed again only when a pixel noted as written there may differ now.
 void HashChangedRows() {
   const VideoMemory& video = Video();
+  const WrittenColumns& written = TakeWritten(WrittenReader::ScreenHash);
   for (int y = 0; y < ScreenHeight; ++y) {
-    int16_t& first = writtenColumns.first[y];
-    int16_t& last = writtenColumns.last[y];
-    const int from = first, to = last;
-    first = ScreenWidth;
-    last = -1;
+    const int from = written.first[y], to = written.last[y];
     if (!hashed.valid) {
       hashed.written[y] = 0;
     } else if (from > to) {

@@ -14,6 +14,8 @@ class Gamepads {
   void Open();
   // A controller arrived or went.
   void Changed(const SDL_ControllerDeviceEvent& event);
+  // Whether any is plugged in.
+  bool Any() const { return !open_.empty(); }
 
  private:
   std::map<SDL_JoystickID, SDL_GameController*> open_;

@@ -22,6 +22,7 @@
 #include "platform/hosts/common/utf8.h"
 #include "platform/hosts/png_file.h"
 #include "platform/hosts/sdl/clock.h"
+#include "platform/hosts/sdl/display_wait.h"
 #include "platform/hosts/sdl/host_keys.h"
 #include "platform/hosts/sdl/progress_line.h"
 #include "platform/hosts/sdl/quiet_stderr.h"
@@ -213,6 +214,7 @@ void SdlHost::OpenWindow() {
   if (!window_.Open(settings_.scaling, settings_.fullscreen)) {
     CannotOpen("a window", SDL_GetError());
   }
+  displayConnection_ = DisplayConnection(window_.Handle());
   if (!startNote_.empty()) Note(startNote_, StartNoteMicros);
   startNote_.clear();
 }
@@ -313,7 +315,14 @@ void SdlHost::Sleep(int64_t wake) {
   const int64_t now = NowMicros();
   wake = std::min(wake, now + LongestWait);
   if (wake <= now) return;
-  if (displayOpen_ && wake - now > shortestEventWait_) {
+  if (displayConnection_ >= 0 && !gamepads_.Any()) {
+    // Events end the wait, once those that came while the picture was shown
+    // are looked at; it wakes once.
+    PumpDisplay();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+      WaitForDisplay(displayConnection_, wake);
+    }
+  } else if (displayOpen_ && wake - now > shortestEventWait_) {
     // Events end the wait; the last millisecond or two is slept precisely.
     SDL_WaitEventTimeout(nullptr, static_cast<int>((wake - now) / 1000 - 1));
   } else {
@@ -377,10 +386,11 @@ void SdlHost::Present() {
   if (NowMicros() >= noteUntil_) Note(clock_.Paused() && !settingsScreen_ ? PausedNote : "", Never);
   VideoMemory& video = Video();
   if (video.graphicsMode) {
-    window_.Show(&video.pixels[0][0], ScreenHeight, video.palette);
+    displayTouched_ |= window_.Show(&video.pixels[0][0], ScreenHeight, video.palette,
+                                    &TakeWritten(WrittenReader::Window));
   } else {
-    window_.Show(text_.Picture(TextConsole::CursorShown(NowMicros())), ScreenHeight,
-                 DefaultEgaPalette);
+    displayTouched_ |= window_.Show(text_.Picture(TextConsole::CursorShown(NowMicros())),
+                                    ScreenHeight, DefaultEgaPalette);
   }
   StartSound();
 }
@@ -390,10 +400,11 @@ void SdlHost::Pump() {
     if (quitRequested) EndNow();
     if (closeAsked_ && !GameInProgress()) Exit(0);
     if (!displayOpen_) return;
-    SDL_PumpEvents();
+    PumpDisplay();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       Handle(event);
+      displayTouched_ = true;  // what handling it asked of the window may bring events
     }
     if (!clock_.Paused()) break;
     // Paused: the program stands still and the window only shows the
@@ -410,6 +421,17 @@ void SdlHost::Pump() {
     std::lock_guard lock(soonMutex_);
     Note(soonNote_, NoteMicros);
   }
+}
+
+void SdlHost::PumpDisplay() {
+  const int64_t now = NowMicros();
+  if (displayConnection_ >= 0 && !displayTouched_ && now - lastPump_ < LongestWait &&
+      !DisplayHasInput(displayConnection_)) {
+    return;
+  }
+  SDL_PumpEvents();
+  lastPump_ = now;
+  displayTouched_ = false;
 }
 
 bool SdlHost::EndAsked() {

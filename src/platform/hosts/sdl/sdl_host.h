@@ -81,6 +81,10 @@ class SdlHost : public Host {
   void StartSound();
   // Handles what happened on the desktop: keys, typematic repeats, the window.
   void Pump();
+  // Brings what the display sent into SDL's queue, unless nothing can have
+  // come since the last time (SDL's own upkeep still gets a look every
+  // LongestWait).
+  void PumpDisplay();
   void Handle(SDL_Event& event);
   void KeyDown(SDL_Event& event);
   // A click of the main button at the window's point (x, y).
@@ -121,6 +125,11 @@ class SdlHost : public Host {
   Settings settings_;  // as the settings screen last left them
   bool displayOpen_ = false;
   int64_t shortestEventWait_ = 0;  // the shortest wait that events may end
+  int displayConnection_ = -1;     // the display's, to wait on (-1: SDL's wait)
+  // Whether the window was drawn or asked something since SDL last looked at
+  // the display: an answer read may have brought events with it.
+  bool displayTouched_ = true;
+  int64_t lastPump_ = 0;  // when SDL last looked at the display
   Window window_;
   SpeakerAudio speaker_;
   bool soundStarted_ = false;

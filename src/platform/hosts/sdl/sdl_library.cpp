@@ -5,6 +5,7 @@
 // two together); a call missing here is a link error, never a surprise at run
 // time, and every one is bound when the library loads.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@
   X(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))                                   \
   X(Uint32, SDL_GetWindowID, (SDL_Window * window), (window))                                      \
   X(SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window))                           \
+  X(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo * info), (window, info))    \
   X(SDL_bool, SDL_HasIntersection, (const SDL_Rect* A, const SDL_Rect* B), (A, B))                 \
   X(int, SDL_Init, (Uint32 flags), (flags))                                                        \
   X(int, SDL_InitSubSystem, (Uint32 flags), (flags))                                               \

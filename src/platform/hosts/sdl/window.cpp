@@ -73,17 +73,19 @@ void Window::ToggleFullscreen() {
   valid_ = false;
 }
 
-bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette) {
+bool Window::Show(const uint8_t* pixels, int rows, const int8_t* palette,
+                  const WrittenColumns* written) {
   if (!window_) return false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   std::vector<SDL_Rect> drawn;
-  if (!surface || !ShowOn(surface, pixels, rows, palette, drawn)) return false;
+  if (!surface) valid_ = false;  // what was written is not shown: all of it next time
+  if (!surface || !ShowOn(surface, pixels, rows, palette, drawn, written)) return false;
   SDL_UpdateWindowSurfaceRects(window_, drawn.data(), static_cast<int>(drawn.size()));
   return true;
 }
 
 bool Window::ShowOn(SDL_Surface* surface, const uint8_t* pixels, int rows, const int8_t* palette,
-                    std::vector<SDL_Rect>& updated) {
+                    std::vector<SDL_Rect>& updated, const WrittenColumns* written) {
   if (surface != lastSurface_ || surface->w != lastSurfaceW_ || surface->h != lastSurfaceH_) {
     lastSurface_ = surface;
     lastSurfaceW_ = surface->w;
@@ -95,7 +97,10 @@ bool Window::ShowOn(SDL_Surface* surface, const uint8_t* pixels, int rows, const
         surface->format->BytesPerPixel == 4
             ? nullptr
             : SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-    if (surface->format->BytesPerPixel != 4 && !shadow_) return false;
+    if (surface->format->BytesPerPixel != 4 && !shadow_) {
+      valid_ = false;
+      return false;
+    }
   }
   SDL_Surface* canvas = shadow_ ? shadow_ : surface;
 
@@ -109,14 +114,19 @@ bool Window::ShowOn(SDL_Surface* surface, const uint8_t* pixels, int rows, const
 
   // The bands of rows that changed, each with the columns that changed in it.
   const bool whole = !valid_ || rows != shownRows_ || std::memcmp(palette, shownPalette_, 16) != 0;
+  // Where the pixels may differ from those shown.
+  const bool recorded = written && tracked_;
+  tracked_ = written != nullptr;
   std::vector<SDL_Rect> bands;
   if (whole) {
     bands.push_back({0, 0, Width, rows});
   } else {
     for (int y = 0; y < rows; ++y) {
+      const int from = recorded ? written->first[y] : 0,
+                to = recorded ? written->last[y] : Width - 1;
       const uint8_t* row = pixels + y * Width;
-      if (std::memcmp(row, shown_[y], Width) == 0) continue;
-      int left = 0, right = Width - 1;
+      if (from > to || std::memcmp(row + from, &shown_[y][from], to - from + 1) == 0) continue;
+      int left = from, right = to;
       while (row[left] == shown_[y][left]) ++left;
       while (row[right] == shown_[y][right]) --right;
       // Rows close to the last band join it.

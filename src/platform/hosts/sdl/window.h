@@ -12,6 +12,7 @@
 
 #include "launcher/settings.h"
 #include "platform/hosts/common/scaler.h"
+#include "platform/video.h"
 
 class Window {
  public:
@@ -24,12 +25,18 @@ class Window {
 
   void Close();
   // Shows `rows` rows (480 or 400) of 640 palette indices through `palette`
-  // (6-bit EGA values). False when nothing needed drawing.
-  bool Show(const uint8_t* pixels, int rows, const int8_t* palette);
+  // (6-bit EGA values). False when nothing needed drawing. When `written` is
+  // given, the pixels differ from the last ones shown only in its columns
+  // (and the last ones shown came with a record too), so only those are
+  // looked at.
+  bool Show(const uint8_t* pixels, int rows, const int8_t* palette,
+            const WrittenColumns* written = nullptr);
   // The same on `surface`, of any size and depth (the window's, or a test's):
   // the parts of it drawn go to `updated`.
   bool ShowOn(SDL_Surface* surface, const uint8_t* pixels, int rows, const int8_t* palette,
-              std::vector<SDL_Rect>& updated);
+              std::vector<SDL_Rect>& updated, const WrittenColumns* written = nullptr);
+  // The SDL window, to wait on its display.
+  SDL_Window* Handle() const { return window_; }
   // Redraw everything next time (the window was uncovered or resized).
   void Invalidate() { valid_ = false; }
   void ToggleFullscreen();
@@ -65,7 +72,8 @@ class Window {
   SDL_Surface* shadow_ = nullptr;  // the window in 32-bit colour, when it has another depth
   SDL_Surface* lastSurface_ = nullptr;
   int lastSurfaceW_ = 0, lastSurfaceH_ = 0;
-  bool valid_ = false;  // shown_ is what the window shows
+  bool valid_ = false;    // shown_ is what the window shows
+  bool tracked_ = false;  // and it came with a record of what was written
   uint8_t shown_[Height][Width] = {};
   int shownRows_ = 0;
   int8_t shownPalette_[16] = {};
