@@ -225,6 +225,34 @@ TEST_P(WindowTest, OnADisplayOfAnotherDepthItShowsWhatThirtyTwoBitsShow) {
   }
 }
 
+// A window another program shrank to a few pixels, or to none, is drawn
+// within its surface, and as much as fits: nothing is written around it.
+TEST_P(WindowTest, ASurfaceOfAFewPixelsIsDrawnWithinItself) {
+  const std::vector<uint8_t> picture(640 * 480, 14);
+  constexpr uint32_t Unpainted = 0x123456;
+  for (auto [w, h] : {std::pair{0, 0}, {1, 1}, {3, 2}, {1, 1200}, {2000, 1}, {4, 3}, {160, 120}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const size_t margin = 64 * 1024, size = size_t(w) * h;
+    std::vector<uint32_t> memory(margin + size + margin, Unpainted);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(memory.data() + margin, w, h, 32,
+                                                              w * 4, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(surface) << SDL_GetError();
+    Window window;
+    window.SetScaling(GetParam());
+    std::vector<SDL_Rect> drawn;
+    const bool shown = window.ShowOn(surface, picture.data(), 480, DefaultEgaPalette, drawn);
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(shown, w >= 4 && h >= 3);
+    for (size_t i = 0; i < memory.size(); ++i) {
+      if (i >= margin && i < margin + size) continue;
+      ASSERT_EQ(memory[i], Unpainted) << (i < margin ? "before" : "after") << " the surface";
+    }
+    if (shown) {
+      EXPECT_NE(memory[margin + size / 2], Unpainted);
+    }
+  }
+}
+
 std::string ScalingName(const ::testing::TestParamInfo<Scaling>& info) {
   const char* names[] = {"Sharp", "Integer", "Smooth"};
   return names[static_cast<int>(info.param)];

@@ -105,6 +105,9 @@ bool Window::ShowOn(SDL_Surface* surface, const uint8_t* pixels, int rows, const
   SDL_Surface* canvas = shadow_ ? shadow_ : surface;
 
   const Rect frame = PictureFrame(surface->w, surface->h, scaling_);
+  // A window shrunk below the smallest picture (any program on the display
+  // may resize it, to a pixel or to none) shows nothing until it grows again.
+  if (frame.w > surface->w || frame.h > surface->h) return false;
   if (frame != scaledFrame_ || rows != scaledRows_) {
     scaler_.Configure(Width, rows, frame.w, frame.h, scaling_);
     scaledFrame_ = frame;
