@@ -30,6 +30,10 @@ namespace {
 // this long; a run is watched for the second at most.
 constexpr int64_t RestMicros = 1500000;
 constexpr int64_t GiveUpMicros = 8000000;
+// The game started within a second of its last run's end was seen to open
+// its display up to 20 ms slower (the bare SDL program was not): each run
+// starts after this pause, as a player's start would.
+constexpr int64_t PauseMicros = 2000000;
 
 struct Run {
   int64_t mapped = -1, firstDrawn = -1, finished = -1;  // after the start
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
   }
   std::vector<int64_t> mapped, firstDrawn, finished;
   for (int i = 0, runs = std::max(1, std::atoi(argv[1])); i < runs; ++i) {
+    usleep(PauseMicros);
     const Run run = Measure(display, event + XDamageNotify, argv[2], argv + 3);
     mapped.push_back(run.mapped);
     firstDrawn.push_back(run.firstDrawn);

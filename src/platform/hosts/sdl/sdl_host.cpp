@@ -126,9 +126,11 @@ SdlHost::SdlHost(const Settings& settings)
   speaker_.SetVolume(settings_.mute ? 0 : settings_.volume);
 }
 
-void SdlHost::StartSound() {
-  if (soundStarted_) return;
-  soundStarted_ = true;
+void SdlHost::StartDevices() {
+  if (devicesStarted_) return;
+  devicesStarted_ = true;
+  // The controllers too: finding them reads the system's devices.
+  if (settings_.gamepad) gamepads_.Open();
   // The audio thread leaves the signals to this one.
   sigset_t signals, old;
   sigemptyset(&signals);
@@ -180,7 +182,6 @@ void SdlHost::OpenDisplay() {
   // A recorded game's progress line takes clicks.
   if (Watching()) SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);
   SDL_StartTextInput();
-  if (settings_.gamepad) gamepads_.Open();
   displayOpen_ = true;
   shortestEventWait_ = std::strcmp(SDL_GetCurrentVideoDriver(), "windows") == 0
                            ? ShortestWindowsEventWait
@@ -300,7 +301,7 @@ void SdlHost::Exit(int code) {
 
 void SdlHost::Speaker(int hz) {
   clock_.SetTone(hz, [&](int64_t at) {
-    StartSound();
+    StartDevices();
     speaker_.Set(at, hz);
   });
 }
@@ -392,7 +393,7 @@ void SdlHost::Present() {
     displayTouched_ |= window_.Show(text_.Picture(TextConsole::CursorShown(NowMicros())),
                                     ScreenHeight, DefaultEgaPalette);
   }
-  StartSound();
+  StartDevices();
 }
 
 void SdlHost::Pump() {

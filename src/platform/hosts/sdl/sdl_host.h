@@ -74,11 +74,12 @@ class SdlHost : public Host {
   bool TheDisplayShows();
   [[noreturn]] void CannotOpen(const char* what, const std::string& why);
   void OpenWindow();
-  // Opens the sound device, once: after the first picture is shown, or at
-  // the first sound if that comes sooner, so that a sound server slow to
-  // answer (or none at all) never holds the window back. A tone handed over
-  // meanwhile keeps its length; the time the opening took is made up.
-  void StartSound();
+  // Opens the sound device and the game controllers, once: after the first
+  // picture is shown, or at the first sound if that comes sooner, so that a
+  // sound server slow to answer (or none at all) never holds the window
+  // back. A tone handed over meanwhile keeps its length; the time the
+  // opening took is made up.
+  void StartDevices();
   // Handles what happened on the desktop: keys, typematic repeats, the window.
   void Pump();
   // Brings what the display sent into SDL's queue, unless nothing can have
@@ -132,7 +133,7 @@ class SdlHost : public Host {
   int64_t lastPump_ = 0;  // when SDL last looked at the display
   Window window_;
   SpeakerAudio speaker_;
-  bool soundStarted_ = false;
+  bool devicesStarted_ = false;
   TextConsole text_;
 
   int64_t nextReadingLook_ = 0;  // when StillReading next looks at the window

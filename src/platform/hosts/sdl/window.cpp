@@ -1,9 +1,16 @@
 #include "platform/hosts/sdl/window.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/bitmap_fonts.h"
@@ -31,6 +38,35 @@ void SetIcon(SDL_Window* window) {
   }
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
+}
+
+// A new surface takes its memory from the system as it is first drawn on, a
+// page at a time: some 8 ms for the 7 MB of a 1536 x 1152 window here. Its
+// pages are taken beforehand instead, in a few parts side by side, in 3 to
+// 4 ms; where the system cannot, the first drawing takes them as before.
+void TakePages(const SDL_Surface* surface) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(surface->pixels) & ~(page - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(surface->pixels) +
+                        static_cast<uintptr_t>(surface->pitch) * surface->h;
+  const uintptr_t parts = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  const uintptr_t part = std::max(((end - begin) / parts + page - 1) & ~(page - 1), page);
+  auto take = [end, part](uintptr_t from) {
+    madvise(reinterpret_cast<void*>(from), std::min(part, end - from), MADV_POPULATE_WRITE);
+  };
+  std::vector<std::thread> helpers;
+  uintptr_t from = begin + part;
+  try {
+    for (; from < end; from += part) helpers.emplace_back(take, from);
+  } catch (const std::system_error&) {
+    for (; from < end; from += part) take(from);  // no thread to spare: this one takes the rest
+  }
+  take(begin);
+  for (std::thread& helper : helpers) helper.join();
+#else
+  (void)surface;
+#endif
 }
 
 // The height of the panel a Wayland shell puts along an edge of the screen
@@ -101,13 +137,18 @@ bool Window::ShowOn(SDL_Surface* surface, const uint8_t* pixels, int rows, const
       valid_ = false;
       return false;
     }
+    TakePages(surface);
+    if (shadow_) TakePages(shadow_);
   }
   SDL_Surface* canvas = shadow_ ? shadow_ : surface;
 
   const Rect frame = PictureFrame(surface->w, surface->h, scaling_);
   // A window shrunk below the smallest picture (any program on the display
   // may resize it, to a pixel or to none) shows nothing until it grows again.
-  if (frame.w > surface->w || frame.h > surface->h) return false;
+  if (frame.w > surface->w || frame.h > surface->h) {
+    valid_ = false;
+    return false;
+  }
   if (frame != scaledFrame_ || rows != scaledRows_) {
     scaler_.Configure(Width, rows, frame.w, frame.h, scaling_);
     scaledFrame_ = frame;
