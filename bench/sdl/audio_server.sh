@@ -10,7 +10,10 @@
 # default). Last, the speaker's latency on that server: from a Sound to its
 # sample in the buffer handed to the server, in play and for clicks after the
 # sound device has rested (bench/sdl/sdl_host_bench; the server's own
-# buffering, a buffer of 10 ms, comes on top). Needs the server, perf,
+# buffering, a buffer of 10 ms, comes on top). The game's figure is split:
+# its main thread, and the rest (the sound library's threads); and SDL's
+# stream alone, fed silence (bench/sdl/sdl_bare_stream), is measured with
+# the server, as the floor of what the speaker's stream costs. Needs the server, perf,
 # xdotool and Xvfb:
 #   ../bench/sdl/audio_server.sh [SECONDS] [SERVER]     (from the build directory)
 set -euo pipefail
@@ -88,9 +91,17 @@ key() { xdotool key --window "$window" "$@"; sleep 0.5; }
 sample() { perf stat -x, -e task-clock,context-switches -p "$1" -- sleep "$seconds" 2>&1 |
   awk -F, -v s="$seconds" '/task-clock/ { c = $1 / 10 / s } /context-switches/ { w = $1 / s }
     END { printf "%5.1f%% CPU %6.0f wake-ups/s", c, w }'; }
+# The same of the game, and the part of it its main thread took (the game,
+# its window and its waits); its other threads are the sound library's and
+# the speaker's keeper.
+sample_game() { perf stat -x, --per-thread -e task-clock,context-switches -p "$1" -- sleep "$seconds" 2>&1 |
+  awk -F, -v s="$seconds" -v main="$1" '
+    { n = split($1, part, "-"); own = part[n] == main; v = $2 + 0 }
+    /task-clock/ { c += v; if (own) m += v } /context-switches/ { w += v; if (own) mw += v }
+    END { printf "%5.1f%% CPU %6.0f wake-ups/s (main thread %4.1f%%, %4.0f/s)", c / 10 / s, w / s, m / 10 / s, mw / s }'; }
 
 measure() {  # WHAT
-  sample "$game_pid" >"$work/game" &
+  sample_game "$game_pid" >"$work/game" &
   sample "$counted" >"$work/server"
   wait $!
   printf '%-10s game %s   %s %s\n' "$1" "$(cat "$work/game")" "$server" "$(cat "$work/server")"
@@ -116,4 +127,13 @@ if [ -x "$peer" ]; then
 fi
 [ -z "${game_pid:-}" ] || { kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; }
 game_pid=
+# The floor: SDL's stream by itself, fed silence, on the driver the game
+# takes for this server.
+driver=
+[ "$server" = pulseaudio ] || driver=pipewire
+env ${driver:+SDL_AUDIODRIVER=$driver} bench/sdl/sdl_bare_stream "$seconds" >"$work/bare" &
+sleep 1
+sample "$counted" >"$work/server"
+wait $!
+printf '%-10s bare %s   %s %s\n' "sdl-stream" "$(cat "$work/bare")" "$server" "$(cat "$work/server")"
 bench/sdl/sdl_host_bench 1 2>&1 | tail -5
