@@ -51,50 +51,52 @@ struct Use {
   }
 };
 
-// The processor time each marked process has used so far, by pid.
+// The processor time each thread of the marked processes has run so far,
+// by thread id, to the nanosecond (the scheduler's own count: the times of
+// /proc/PID/stat come in whole ticks of 10 ms, too coarse for a game that
+// takes 2% of a core), under its process's name.
 struct Process {
   std::string name;
   double seconds;
 };
 using Processes = std::map<std::string, Process>;
 
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
 Processes MarkedProcesses() {
-  static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   static const std::string mark = std::string("QUENTARO_BENCH=1") + '\0';
-  Processes processes;
+  static const std::string runtime = "se.sum_exec_runtime";
+  Processes threads;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream environ(entry.path() / "environ", std::ios::binary);
-    const std::string variables((std::istreambuf_iterator<char>(environ)), {});
-    if (variables.find(mark) == std::string::npos) continue;
-    std::ifstream statFile(entry.path() / "stat");
-    const std::string stat((std::istreambuf_iterator<char>(statFile)), {});
-    // The fields after the name in parentheses, which may hold spaces.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    const std::string name = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
-    char state;
-    long skip, utime, stime;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld",
-                    &state, &skip, &skip, &skip, &skip, &skip, &skip, &skip, &skip, &skip, &skip,
-                    &utime, &stime) != 13) {
-      continue;
+    if (FileText(entry.path() / "environ").find(mark) == std::string::npos) continue;
+    std::string name = FileText(entry.path() / "comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    for (const auto& task : std::filesystem::directory_iterator(entry.path() / "task", error)) {
+      const std::string sched = FileText(task.path() / "sched");
+      const size_t at = sched.find(runtime);
+      const size_t colon = sched.find(':', at);
+      if (at == std::string::npos || colon == std::string::npos) continue;
+      const double milliseconds = std::atof(sched.c_str() + colon + 1);
+      threads[task.path().filename().string()] = {name, milliseconds / 1000};
     }
-    processes[pid] = {name, double(utime + stime) / ticksPerSecond};
   }
-  return processes;
+  return threads;
 }
 
-// What the marked processes used from `before` to `after`: a process started
+// What the marked processes used from `before` to `after`: a thread started
 // meanwhile counts whole; one that ended meanwhile is lost since `before`,
 // which is why the measures look often (Wine's helpers come and go with the
 // programs it runs).
 Use Used(const Processes& before, const Processes& after) {
   Use use;
-  for (const auto& [pid, process] : after) {
-    const auto was = before.find(pid);
+  for (const auto& [tid, process] : after) {
+    const auto was = before.find(tid);
     double seconds = process.seconds;
     if (was != before.end() && was->second.seconds <= seconds) seconds -= was->second.seconds;
     (process.name == "Xvfb" ? use.xServer : use.game) += seconds;
