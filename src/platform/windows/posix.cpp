@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/windows/high_resolution_timer.h"
+
 // Written after windows.h, whose own names would otherwise be renamed too.
 #undef open
 #undef access
@@ -297,17 +299,6 @@ int64_t NowNanoseconds(clockid_t clock) {
   struct timespec now {};
   clock_gettime(clock, &now);
   return Nanoseconds(now);
-}
-
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x2
-#endif
-
-// This thread's high-resolution timer, or null where Windows has none.
-HANDLE HighResolutionTimer() {
-  thread_local const HANDLE timer = CreateWaitableTimerExW(
-      nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-  return timer;
 }
 
 void SleepNanoseconds(int64_t nanoseconds) {
