@@ -9,6 +9,8 @@
 //   - in play at levels 1 and 9, with no key pressed: that time while the
 //     game ticks steadily, and the tick period, from the moments the window
 //     is drawn (the game shows each tick's picture once).
+// With QUENTARO_BENCH_PROGRAM set to the program's file name, its own part of
+// each processor time is a figure too.
 // Start the game on a display of its own first (bench/windows/wine_vs_linux.sh
 // does, for both builds):
 //   window_bench [seconds of each measure, default 10] [title keys, default 30]
@@ -148,6 +150,12 @@ class Bench {
     std::printf("%-28s %6.2f%% of a core (X server %.2f%% more), %.0f s (%s)\n", what.c_str(), game,
                 xServer, wall, parts.c_str());
     Figure(what + ", game and X server: % of a core", game + xServer);
+    // The program's own part, without its X server's and Wine's.
+    if (const char* program = std::getenv("QUENTARO_BENCH_PROGRAM")) {
+      const auto own = use.byName.find(std::string(program).substr(0, 15));  // as /proc names it
+      Figure(what + ", the program alone: % of a core",
+             own == use.byName.end() ? 0 : 100 * own->second / wall);
+    }
   }
 
   void Idle(const std::string& what) {

@@ -11,17 +11,23 @@
 # processor time Wine's own processes take with no program running.
 #   bench/windows/wine_vs_linux.sh build/bench/windows/window_bench build/quentaro \
 #     build-windows/quentaro.exe [seconds of each measure, default 10] [title keys, default 30] \
-#     [build/bench/windows/bare_window build-windows-tests/bench/windows/bare_window.exe]
+#     [bare_window for Linux, default beside window_bench] \
+#     [bare_window.exe, default build-windows-tests/bench/windows/bare_window.exe]
 set -euo pipefail
-bench=$(realpath "$1")
-linux=$(realpath "$2")
-windows=$(realpath "$3")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bench=$(realpath -e "$1")
+linux=$(realpath -e "$2")
+windows=$(realpath -e "$3")
 seconds=${4:-10}
 keys=${5:-30}
-bare_linux=$(realpath "${6:-$(dirname "$bench")/bare_window}")
-bare_windows=$(realpath "${7:-build-windows-tests/bench/windows/bare_window.exe}")
-cd "$(dirname "$0")/../.."
-root=$PWD
+bare_linux=${6:-$(dirname "$bench")/bare_window}
+bare_windows=${7:-$root/build-windows-tests/bench/windows/bare_window.exe}
+for bare in "$bare_linux" "$bare_windows"; do
+  [ -x "$bare" ] || { echo "no $bare: cmake --build <its build folder> --target bare_window"; exit 2; }
+done
+bare_linux=$(realpath "$bare_linux")
+bare_windows=$(realpath "$bare_windows")
+cd "$root"
 # Everything started from here on is counted: the X server, the game, Wine.
 export QUENTARO_BENCH=1
 source tests/sdl/e2e/xvfb.sh
@@ -34,7 +40,8 @@ run() {  # NAME COMMAND...: the game started in a folder of its own, measured
   (cd "$work/$name" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name/speaker.raw" \
     "$@" --dir . --scale integer >"$work/$name/out" 2>"$work/$name/err") &
   probe_pid=$!
-  env -u QUENTARO_BENCH "$bench" "$seconds" "$keys" | tee "$work/$name.txt"
+  env -u QUENTARO_BENCH QUENTARO_BENCH_PROGRAM="$(basename "${@: -1}")" "$bench" "$seconds" "$keys" |
+    tee "$work/$name.txt"
   timeout 20 tail --pid="$probe_pid" -f /dev/null || kill "$probe_pid"
   wait "$probe_pid" 2>/dev/null || true
   probe_pid=
