@@ -46,7 +46,17 @@ launch_game() {  # [OPTION...]: the game, its window focused on the title screen
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$WINE" "$game" "$@" \
     >"$work/out" 2>"$work/err" &
   probe_pid=$!
-  focus_window
+  # An earlier game's window that Wine takes away during the search fails
+  # it: looked for again.
+  for _ in 1 2 3; do
+    if window=$(timeout 20 xdotool search --sync --name '^QUENTARO$' 2>/dev/null | head -n1) &&
+      [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null; then
+      break
+    fi
+    window=
+    sleep 0.5
+  done
+  [ -n "$window" ] || { echo "no window"; cat "$work/err"; exit 1; }
   sleep 1.5  # the title screen draws itself
 }
 

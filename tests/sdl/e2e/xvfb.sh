@@ -65,17 +65,9 @@ wait_for_file() {  # FILE [SECONDS]
 # The window of the probe, focused for the keyboard (there is no window
 # manager, so windowactivate would not work).
 focus_window() {
-  # Looked for again until it is there and takes the focus: a window going
-  # away during the search (an earlier game's, under Wine) fails the search.
-  local deadline=$((SECONDS + 20))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    window=$(xdotool search --name '^QUENTARO$' 2>/dev/null | head -n1 || true)
-    if [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  echo "no window"
-  cat "$work/err" 2>/dev/null
-  exit 1
+  window=$(timeout 20 xdotool search --sync --name '^QUENTARO$' | head -n1)
+  [ -n "$window" ] || { echo "no window"; cat "$work/err" 2>/dev/null; exit 1; }
+  xdotool windowfocus --sync "$window"
 }
 
 # The window (or its picture taken before, XWD) shows PNG (a 640 x 480
